@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QStyleFactory>
 
+#include "app/QuitOnSignal.h"
 #include "app/Skin.h"
 #include "app/VelluminDlg.h"
 
@@ -24,6 +25,8 @@ void CVelluminApp::SetUpLook(QApplication& app) {
 
 int CVelluminApp::Run() {
   CVelluminDlg dialog;
+  // A signal closes the window as the user would, so the batch ends in order.
+  CQuitOnSignal quitOnSignal([&dialog] { dialog.done(0); });
   dialog.exec();
   return 0;
 }

@@ -101,7 +101,8 @@ void CVelluminDlg::BuildNextJob(int nIndex) {
 
   CConvertJob job;
   job.m_strInputPath = item->m_strPath;
-  job.m_strOutputPath = MakeUniqueOutputPath(folder.toStdWString(), item->m_strFileName, item->m_nKind);
+  std::wstring reserveError;
+  job.m_strOutputPath = ReserveOutputPath(folder.toStdWString(), item->m_strFileName, item->m_nKind, reserveError);
   item->m_strOutputPath = job.m_strOutputPath;
   item->m_strOutputName = ToQt(job.m_strOutputPath).section(QLatin1Char('/'), -1).toStdWString();
   job.m_vecPages = GetPageList(item->m_strPageRange, item->m_nPageCount);
@@ -120,8 +121,8 @@ void CVelluminDlg::BuildNextJob(int nIndex) {
   job.m_nItemIndex = nIndex;
 
   if (job.m_strOutputPath.empty()) {
-    // No free name (or the folder kind's folder could not be made).
-    failLater(QStringLiteral("No output name is free in the output folder."));
+    // No free name, or the folder takes no new file.
+    failLater(QString::fromStdWString(reserveError));
     return;
   }
   m_pConverter->AddJobs({job});
@@ -144,6 +145,7 @@ void CVelluminDlg::OnConvertNotify(const CConvertNotify& notify) {
       setProgress(100);
       if (!m_bConverting || notify.m_nItemIndex != m_nCurJobIndex) return;
       CFileItem* item = m_fileItems.Find(notify.m_nItemIndex);
+      if (item) ReleaseOutputPath(item->m_strOutputPath);
       if (item) {
         if (notify.m_nNotifyType == NOTIFY_DONE)
           SetItemStatus(*item, ITEM_DONE, FormatDoneText(item->m_strOutputName), item->m_strOutputName);

@@ -1,4 +1,5 @@
 #include "capture/CaptureDrawDevice.h"
+#include "pdf/PageGuard.h"
 
 #include <mupdf/fitz.h>
 
@@ -128,6 +129,7 @@ void AddSegment(PathBuilder& b, DevicePoint c1, DevicePoint c2, DevicePoint end,
   s.m_control2 = c2;
   s.m_end = end;
   s.m_nCurve = curve ? 1 : 0;
+  CPageGuard::ChargePageModel(sizeof s);
   CurrentRecord(b).m_vecSegments.push_back(s);
   b.m_current = end;
 }
@@ -530,6 +532,7 @@ void CCaptureDraw::RecordArea(fz_rect area) noexcept {
     picture.m_fWidth = area.x1 - area.x0;
     picture.m_fHeight = area.y1 - area.y0;
     picture.m_nOrder = m_nPictures++;
+    CPageGuard::ChargePageModel(sizeof picture);
     m_records.m_vecPictures.push_back(picture);
   } catch (...) {
     m_bFailed = true;

@@ -13,6 +13,7 @@
 #include "capture/PictureExport.h"
 #include "capture/TextPage.h"
 #include "driver/OutputKind.h"
+#include "pdf/PageGuard.h"
 
 namespace capture {
 
@@ -96,6 +97,7 @@ bool MakePageBitmap(fz_context* ctx, fz_pixmap* raster, nsPDFData::CImageObj& bi
   const int components = fz_pixmap_components(ctx, raster);
   const int64_t size = static_cast<int64_t>(width) * height * 3;
   if (width <= 0 || height <= 0 || components < 3 || size > std::numeric_limits<int32_t>::max()) return false;
+  if (!CPageGuard::ChargePageModel(static_cast<size_t>(size))) return false;
   auto* data = new (std::nothrow) uint8_t[static_cast<size_t>(size)];
   if (!data) return false;
   const unsigned char* samples = fz_pixmap_samples(ctx, raster);

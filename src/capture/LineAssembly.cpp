@@ -7,6 +7,7 @@
 #include "capture/FontMap.h"
 #include "capture/TextPage.h"
 #include "platform/Strings.h"
+#include "pdf/PageGuard.h"
 
 namespace capture {
 
@@ -122,6 +123,7 @@ void AssembleLine(nsPDFData::CTextPage& page, const SpanLine& spanLine, const CF
   for (const auto& span : spanLine.m_vecSpans) {
     if (!SpanIsOnPage(span, page)) continue;
     CTextWord* word = MakeWord(span, fontMap);
+    CPageGuard::ChargePageModel(sizeof(CTextWord) + word->m_strText.size() * sizeof(wchar_t));
     if (line->m_nOrder < 0) line->m_nOrder = word->m_nOrder;
     const TextStyle& style = *span.m_pStyle;
     if (IsVertical(AngleOf(style))) {

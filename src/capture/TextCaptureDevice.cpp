@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "capture/GlyphNameUnicode.h"
+#include "pdf/PageGuard.h"
 
 namespace capture {
 
@@ -257,6 +258,7 @@ class CTextCapture {
       m_span.m_pStyle = &style;
       style.m_nNewSpan = 0;
     }
+    CPageGuard::ChargePageModel(sizeof(TextChar));
     m_span.m_vecChars.push_back(TextChar{box, unicode});
     UnionRect(m_span.m_box, box, m_span.m_bBoxSet);
   }

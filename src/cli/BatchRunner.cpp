@@ -62,6 +62,7 @@ int CBatchRunner::Run() {
     CInterruptShield workersIgnoreCtrlC;
     for (size_t i = 0; i < converters; ++i) {
       m_vecSlots.push_back(std::make_unique<CSlot>(*this));
+      m_vecSlots.back()->m_converter.m_muInterface.SetPageLimits(0, m_options.m_nMemoryLimitBytes);
       m_vecSlots.back()->m_converter.Start(m_vecSlots.back().get(), m_strProgramDir);
     }
   }
@@ -93,7 +94,7 @@ int CBatchRunner::Run() {
     }
   }
   Close();
-  if (m_bCancelled || m_interrupts.IsRaised()) return EXIT_CANCELLED;
+  if (m_bCancelled || m_interrupts.IsRaised()) return m_interrupts.CancelledExitCode();
   return m_nFailed > 0 ? EXIT_SOME_FAILED : EXIT_ALL_DONE;
 }
 
@@ -180,9 +181,10 @@ bool CBatchRunner::BuildJob(size_t index, CConvertJob& job) {
                     (pageCount == 1 ? " page." : " pages."));
     return false;
   }
-  job.m_strOutputPath = m_namer.Reserve(path, m_options.m_nKind);
+  std::wstring error;
+  job.m_strOutputPath = m_namer.Reserve(path, m_options.m_nKind, error);
   if (job.m_strOutputPath.empty()) {
-    Fail(index, "No free output name is left in the output folder.");
+    Fail(index, platform::WideToUtf8Lossy(error));
     return false;
   }
   job.m_strInputPath = path;

@@ -21,6 +21,9 @@ namespace {
 
 // More converters than this only add engine contexts that wait for the same cores.
 constexpr int kMaxJobs = 64;
+// Memory ceilings a conversion may be given, MiB: below the lower one ordinary pages fail.
+constexpr int kMinMemoryMiB = 64;
+constexpr int kMaxMemoryMiB = 1 << 20;
 
 std::string Footer() {
   return std::string(
@@ -33,9 +36,12 @@ std::string Footer() {
          "when standard input is a terminal; otherwise such files fail. A password given with\n"
          "--password can be seen by other users of this machine (in the process list): prefer\n"
          "--password-file or the prompt.\n"
-         "Ctrl-C cancels the running conversions and leaves no partial file; a second Ctrl-C\n"
-         "quits at once.\n"
-         "Exit codes: 0 every file done, 1 any file failed, 2 usage error, 130 cancelled.";
+         "Ctrl-C (or SIGTERM, SIGHUP) cancels the running conversions and leaves no partial\n"
+         "file; a second Ctrl-C quits at once.\n"
+         "A page that needs more than the memory limit (engine and page model together) is\n"
+         "left blank, and the file fails when no page could be read.\n"
+         "Exit codes: 0 every file done, 1 any file failed, 2 usage error, 130 cancelled by\n"
+         "Ctrl-C (143 by SIGTERM, 129 by SIGHUP).";
 }
 
 // Reads the first line of `file` into `password`; prints why and returns false on failure.
@@ -130,6 +136,12 @@ int Parse(int argc, char** argv, CCliOptions& options) {
                                         " (default: the number of cores, " + std::to_string(DefaultJobs()) + ")")
                          ->check(CLI::Range(1, kMaxJobs).description(""))
                          ->type_name("N");
+  int memoryMiB = static_cast<int>(options.m_nMemoryLimitBytes >> 20);
+  auto* memoryOption = app.add_option("--memory-limit", memoryMiB,
+                                      "Memory one conversion may use, in MiB, " + std::to_string(kMinMemoryMiB) +
+                                          " or more (default: " + std::to_string(memoryMiB) + ")")
+                           ->check(CLI::Range(kMinMemoryMiB, kMaxMemoryMiB).description(""))
+                           ->type_name("MIB");
   app.add_option("files", options.m_vecFiles, "PDF files")->required()->type_name("FILE");
 
   try {
@@ -142,10 +154,11 @@ int Parse(int argc, char** argv, CCliOptions& options) {
     std::cerr << "Give the password either with --password or with --password-file, not both.\n";
     return EXIT_USAGE;
   }
-  if (*info && (*toOption || *pagesOption || *outputOption || *jobsOption)) {
-    std::cerr << "--info converts nothing: it takes no --to, --pages, --output-dir or --jobs.\n";
+  if (*info && (*toOption || *pagesOption || *outputOption || *jobsOption || *memoryOption)) {
+    std::cerr << "--info converts nothing: it takes no --to, --pages, --output-dir, --jobs or --memory-limit.\n";
     return EXIT_USAGE;
   }
+  options.m_nMemoryLimitBytes = static_cast<size_t>(memoryMiB) << 20;
   options.m_bPasswordGiven = passwordOption->count() > 0;
   options.m_bOutputDirGiven = outputOption->count() > 0;
   return CheckValues(to, pages, passwordFile, options) ? kContinue : EXIT_USAGE;

@@ -2,6 +2,7 @@
 // The command line of pagevane-cli: its options, their help text and the checks that
 // need no PDF (range grammar, output folder, password file, number of jobs).
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@ struct CCliOptions {
   std::string m_strOutputDir = ".";     // --output-dir; an existing folder once parsed
   bool m_bOutputDirGiven = false;       // false: the current folder, named relative in messages
   int m_nJobs = 1;                      // converters running at once, 1 or more
+  size_t m_nMemoryLimitBytes = size_t{1} << 30;  // --memory-limit: ceiling of each conversion
 };
 
 // Parses and checks the command line into `options`. Prints help, the version or a usage

@@ -3,25 +3,32 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
+#include <semaphore.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
 
+#include "cli/ExitCodes.h"
+#include "platform/Leftovers.h"
+
 namespace {
 
-std::atomic<int> g_nInterrupts{0};    // Ctrl-C presses so far
-std::atomic<int> g_nWakeFd{-1};       // write end of the self-pipe, for the handler
-struct sigaction g_previousAction {}; // restored by the destructor
-static_assert(std::atomic<int>::is_always_lock_free, "the signal handler needs a lock-free flag");
+constexpr int kWatchedSignals[3] = {SIGINT, SIGTERM, SIGHUP};
 
-void OnInterrupt(int) {
+std::atomic<int> g_nInterrupts{0};    // watched signals so far
+std::atomic<int> g_nFirstSignal{0};   // the signal that came first
+std::atomic<int> g_nWakeFd{-1};       // write end of the self-pipe, for the handler
+sem_t g_insisted;                     // posted by the handler on a second signal
+struct sigaction g_previousActions[3] {};  // restored by the destructor
+static_assert(std::atomic<int>::is_always_lock_free, "the signal handler needs lock-free flags");
+
+void OnInterrupt(int signal) {
   const int savedErrno = errno;
-  if (g_nInterrupts.fetch_add(1) >= 1) {
-    // The user insists: end the process with the default action.
-    ::signal(SIGINT, SIG_DFL);
-    ::raise(SIGINT);
-  }
+  int none = 0;
+  g_nFirstSignal.compare_exchange_strong(none, signal);
+  // The user insists: the second-signal thread cleans up and ends the process.
+  if (g_nInterrupts.fetch_add(1) >= 1) ::sem_post(&g_insisted);
   const int fd = g_nWakeFd.load();
   if (fd >= 0) {
     const char byte = 1;
@@ -30,7 +37,25 @@ void OnInterrupt(int) {
   errno = savedErrno;
 }
 
+// Installs the handler for watched signal `index`; false when that failed. A signal the
+// program was started with ignored is left ignored.
+bool Install(int index, bool& installed) {
+  if (::sigaction(kWatchedSignals[index], nullptr, &g_previousActions[index]) != 0) return false;
+  if (g_previousActions[index].sa_handler == SIG_IGN) return true;
+  struct sigaction action {};
+  action.sa_handler = OnInterrupt;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = 0;
+  installed = ::sigaction(kWatchedSignals[index], &action, nullptr) == 0;
+  return installed;
+}
+
 }  // namespace
+
+void FillInterruptSignals(sigset_t& set) {
+  sigemptyset(&set);
+  for (int signal : kWatchedSignals) sigaddset(&set, signal);
+}
 
 CInterruptWatch::CInterruptWatch() {
   int fds[2];
@@ -38,28 +63,49 @@ CInterruptWatch::CInterruptWatch() {
   m_nReadFd = fds[0];
   m_nWriteFd = fds[1];
   g_nInterrupts = 0;
+  g_nFirstSignal = 0;
   g_nWakeFd = m_nWriteFd;
-  if (::sigaction(SIGINT, nullptr, &g_previousAction) != 0) return;
-  // A program started with Ctrl-C ignored (nohup, a background job) keeps ignoring it.
-  if (g_previousAction.sa_handler == SIG_IGN) {
-    m_bValid = true;
+  if (::sem_init(&g_insisted, 0, 0) != 0) return;
+  try {
+    CInterruptShield threadIgnoresSignals;
+    m_quitThread = std::thread(&CInterruptWatch::QuitWhenInsisted, this);
+  } catch (...) {
     return;
   }
-  struct sigaction action {};
-  action.sa_handler = OnInterrupt;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = 0;
-  m_bValid = m_bInstalled = ::sigaction(SIGINT, &action, nullptr) == 0;
+  bool ok = true;
+  for (int i = 0; i < 3; ++i) ok = Install(i, m_abInstalled[i]) && ok;
+  m_bValid = ok;
 }
 
 CInterruptWatch::~CInterruptWatch() {
-  if (m_bInstalled) ::sigaction(SIGINT, &g_previousAction, nullptr);
+  for (int i = 0; i < 3; ++i)
+    if (m_abInstalled[i]) ::sigaction(kWatchedSignals[i], &g_previousActions[i], nullptr);
+  if (m_quitThread.joinable()) {
+    m_bStopping = true;
+    ::sem_post(&g_insisted);
+    m_quitThread.join();
+  }
   g_nWakeFd = -1;
   if (m_nReadFd >= 0) ::close(m_nReadFd);
   if (m_nWriteFd >= 0) ::close(m_nWriteFd);
 }
 
+void CInterruptWatch::QuitWhenInsisted() {
+  while (::sem_wait(&g_insisted) != 0 && errno == EINTR) {
+  }
+  if (m_bStopping) return;
+  // Workers may still be writing: what they make after this goes with the process, and
+  // what they made before goes now.
+  platform::RemoveLeftovers();
+  ::_exit(128 + g_nFirstSignal.load());
+}
+
 bool CInterruptWatch::IsRaised() const { return g_nInterrupts.load() > 0; }
+
+int CInterruptWatch::CancelledExitCode() const {
+  const int signal = g_nFirstSignal.load();
+  return signal > 0 ? 128 + signal : EXIT_CANCELLED;
+}
 
 void CInterruptWatch::Wake() {
   const char byte = 1;
@@ -77,10 +123,9 @@ void CInterruptWatch::Wait() {
 }
 
 CInterruptShield::CInterruptShield() {
-  sigset_t interrupt;
-  sigemptyset(&interrupt);
-  sigaddset(&interrupt, SIGINT);
-  pthread_sigmask(SIG_BLOCK, &interrupt, &m_previous);
+  sigset_t signals;
+  FillInterruptSignals(signals);
+  pthread_sigmask(SIG_BLOCK, &signals, &m_previous);
 }
 
 CInterruptShield::~CInterruptShield() { pthread_sigmask(SIG_SETMASK, &m_previous, nullptr); }

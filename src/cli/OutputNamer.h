@@ -1,10 +1,8 @@
 #pragma once
-// COutputNamer: hands out unique output paths in one folder to jobs that may run at once.
-// A name stays reserved from the moment its job is built until its result arrives, so two
-// jobs running side by side never get the same name even before either file exists.
+// COutputNamer: hands out unique output paths in one folder to jobs that may run at once,
+// in this process or in others. Each name is reserved on disk (an empty file created
+// exclusively) from the moment its job is built until its output replaces it.
 
-#include <mutex>
-#include <set>
 #include <string>
 
 class COutputNamer {
@@ -14,15 +12,15 @@ class COutputNamer {
   COutputNamer& operator=(const COutputNamer&) = delete;
 
   // Reserves and returns the output path for the PDF at `inputPath` in output kind `kind`;
-  // empty when no name is free. A name that does not end in ".pdf" (any case) keeps all its
-  // characters in the base, so "notes" gives "notes.txt".
-  std::wstring Reserve(const std::wstring& inputPath, int kind);
+  // empty, with the reason in `error`, when the folder takes no new file or no name is
+  // free. A name that does not end in ".pdf" (any case) keeps all its characters in the
+  // base, so "notes" gives "notes.txt".
+  std::wstring Reserve(const std::wstring& inputPath, int kind, std::wstring& error);
 
-  // Gives a reserved name back once its job has ended; a written file now holds it on disk.
+  // Gives a reserved name back once its job has ended; the reservation goes if nothing
+  // was written to it.
   void Release(const std::wstring& outputPath);
 
  private:
-  std::mutex m_lock;                     // guards m_setReserved
-  std::wstring m_strFolder;              // the output folder as given
-  std::set<std::wstring> m_setReserved;  // paths handed to jobs whose result has not arrived
+  std::wstring m_strFolder;  // the output folder as given
 };

@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "cli/InterruptWatch.h"
+
 namespace {
 
 // Answers are kept up to this length; the engine refuses anything this long anyway.
@@ -37,12 +39,11 @@ class CEchoOff {
   bool m_bActive = false;
 };
 
-// Waits for one byte of input. SIGINT is held back except inside ppoll, so a Ctrl-C
-// pressed after the last look at `interrupted` still ends the wait.
+// Waits for one byte of input. The cancelling signals are held back except inside ppoll,
+// so a Ctrl-C pressed after the last look at `interrupted` still ends the wait.
 EPromptResult ReadByte(char& c, const std::function<bool()>& interrupted) {
   sigset_t interrupt, previous;
-  sigemptyset(&interrupt);
-  sigaddset(&interrupt, SIGINT);
+  FillInterruptSignals(interrupt);
   pthread_sigmask(SIG_BLOCK, &interrupt, &previous);
   EPromptResult result = PROMPT_ENTERED;
   for (;;) {

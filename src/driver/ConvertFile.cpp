@@ -6,8 +6,10 @@
 #include "capture/TextPage.h"
 #include "driver/Converter.h"
 #include "driver/OutputKind.h"
+#include "driver/OutputPath.h"
 #include "driver/PageLinkTargets.h"
 #include "platform/Strings.h"
+#include "platform/WorkFiles.h"
 
 namespace {
 
@@ -51,7 +53,15 @@ class CJobWriter {
   bool Finish() {
     if (auto* pptx = Presentation()) return Check(pptx->Finish(), pptx);
     ITextWriter* text = Text();
-    return !text->HasText() || Check(text->WriteTextFile(m_job.m_strOutputPath), text);
+    if (text->HasText()) return Check(text->WriteTextFile(m_job.m_strOutputPath), text);
+    text->Abandon();
+    return true;
+  }
+
+  // Drops what the writer began: its work folder and temporary output.
+  void Abandon() {
+    if (auto* pptx = Presentation()) pptx->Abandon();
+    if (auto* text = Text()) text->Abandon();
   }
 
   std::wstring m_strError;  // why the writer could not go on
@@ -94,16 +104,36 @@ void SendProgress(CConverter& converter, const CConvertJob& job, int step, size_
   converter.Notify(notify);
 }
 
-int Cancel(CConverter& converter) {
+// A job that ends without its output leaves nothing: the writer's work folder and
+// temporary output go, and so does the name reserved for it while still empty.
+void DropOutput(const CConvertJob& job, CJobWriter& writer) {
+  writer.Abandon();
+  if (!IsFolderKind(job.m_nKind)) ReleaseOutputPath(job.m_strOutputPath);
+}
+
+int Cancel(CConverter& converter, const CConvertJob& job, CJobWriter& writer) {
   converter.DiscardQueuedJobs();
   converter.m_muInterface.CloseDocument();
+  DropOutput(job, writer);
   return CONVERT_CANCELLED;
 }
 
-int Fail(CConverter& converter, std::wstring reason) {
+int Fail(CConverter& converter, const CConvertJob& job, CJobWriter& writer, std::wstring reason) {
   converter.m_muInterface.CloseDocument();
+  DropOutput(job, writer);
   converter.m_strMessage = std::move(reason);
   return CONVERT_FAILED;
+}
+
+// Leftovers of conversions that were killed: work folders beside the program and in the
+// system temporary folder, and temporary outputs in the output folder.
+void RemoveStaleWorkFiles(const std::wstring& programDir, const std::wstring& outputPath) {
+  if (auto dir = platform::ToPath(programDir)) platform::RemoveStaleWorkFiles(*dir);
+  std::error_code ec;
+  const std::filesystem::path temp = std::filesystem::temp_directory_path(ec);
+  if (!ec) platform::RemoveStaleWorkFiles(temp);
+  if (auto output = platform::ToPath(outputPath); output && output->has_parent_path())
+    platform::RemoveStaleWorkFiles(output->parent_path());
 }
 
 void DeleteOutput(const CConvertJob& job) {
@@ -142,13 +172,21 @@ class CBlankPages {
 
   std::wstring Message() const {
     if (m_nCount == 0) return {};
-    std::wstring message = std::to_wstring(m_nCount) + (m_nCount == 1 ? L" page could not be read and was left blank"
-                                                                       : L" pages could not be read and were left blank");
+    return WithReasons(std::to_wstring(m_nCount) + (m_nCount == 1 ? L" page could not be read and was left blank"
+                                                                   : L" pages could not be read and were left blank"));
+  }
+
+  // For a job none of whose pages could be read: an output of blank pages helps no one.
+  std::wstring FailureMessage() const { return WithReasons(L"No page could be read"); }
+
+  size_t Count() const { return static_cast<size_t>(m_nCount); }
+
+ private:
+  std::wstring WithReasons(std::wstring message) const {
     if (!m_strReasons.empty()) message += L": " + m_strReasons + (m_nCount > kListedReasons ? L"; ..." : L"");
     return message + L".";
   }
 
- private:
   static constexpr int kListedReasons = 5;
   int m_nCount = 0;
   std::wstring m_strReasons;
@@ -163,12 +201,13 @@ int ConvertFile(const CConvertJob& job, CConverter& converter) {
   doc.m_nWordMode = job.m_nWriterMode;
   if (job.m_nImageDpi > 0) doc.m_nPageImageDpi = job.m_nImageDpi;
 
+  RemoveStaleWorkFiles(converter.m_strProgramDir, job.m_strOutputPath);
   const int opened = doc.OpenDocument(job.m_strInputPath, job.m_strUserPassword, job.m_strOwnerPassword);
   const size_t n = job.m_vecPages.size();
   CJobWriter writer(job, converter);
   const bool begun = writer.Begin(static_cast<int>(n));
-  if (opened < 0) return Fail(converter, DescribeOpenFailure(opened));
-  if (!begun) return Fail(converter, writer.m_strError);
+  if (opened < 0) return Fail(converter, job, writer, DescribeOpenFailure(opened));
+  if (!begun) return Fail(converter, job, writer, writer.m_strError);
 
   nsPDFData::CTextPage blank;  // stands in for pages that cannot be read
   CBlankPages blanks;
@@ -181,23 +220,26 @@ int ConvertFile(const CConvertJob& job, CConverter& converter) {
       page = &blank;
     }
     SendProgress(converter, job, static_cast<int>(2 * i + 1), n);
-    if (converter.IsCancelRaised()) return Cancel(converter);
+    if (converter.IsCancelRaised()) return Cancel(converter, job, writer);
     if (job.m_nKind == KIND_POWERPOINT) RetargetPageLinks(*page, job.m_vecPages);
-    if (!writer.AddPage(*page, static_cast<int>(i + 1))) return Fail(converter, writer.m_strError);
+    if (!writer.AddPage(*page, static_cast<int>(i + 1))) return Fail(converter, job, writer, writer.m_strError);
     blank.m_fWidth = page->m_fWidth;
     blank.m_fHeight = page->m_fHeight;
     SendProgress(converter, job, static_cast<int>(2 * i + 2), n);
-    if (converter.IsCancelRaised()) return Cancel(converter);
+    if (converter.IsCancelRaised()) return Cancel(converter, job, writer);
   }
 
+  if (n > 0 && blanks.Count() == n) return Fail(converter, job, writer, blanks.FailureMessage());
   const bool finished = writer.Finish();
   doc.CloseDocument();
-  if (!finished) return Fail(converter, writer.m_strError);
+  if (!finished) return Fail(converter, job, writer, writer.m_strError);
   if (converter.IsCancelRaised()) {
     converter.DiscardQueuedJobs();
     DeleteOutput(job);
     return CONVERT_CANCELLED;
   }
+  // A text job with nothing to write gives its reserved name back.
+  if (!IsFolderKind(job.m_nKind)) ReleaseOutputPath(job.m_strOutputPath);
   converter.m_strMessage = blanks.Message();
   return CONVERT_DONE;
 }

@@ -15,3 +15,15 @@
 // Returns an empty string when no name is free or the chosen folder cannot be created.
 std::wstring MakeUniqueOutputPath(const std::wstring& folder, const std::wstring& fileName, int kind,
                                   const std::set<std::wstring>& reserved = {});
+
+// The same names, reserved on disk so that no other converter, in this process or another,
+// can take them: the first candidate that can be created exclusively becomes an empty file
+// (for the folder kinds, a new folder) that holds the name until the job's output replaces
+// it. Returns an empty string, with the reason in `error`, when the folder takes no new
+// file or no name is free.
+std::wstring ReserveOutputPath(const std::wstring& folder, const std::wstring& fileName, int kind,
+                               std::wstring& error);
+
+// Gives a reserved name back after its job ended: the reservation is removed while it is
+// still empty (the job failed, was cancelled or had nothing to write). Never fails.
+void ReleaseOutputPath(const std::wstring& outputPath);

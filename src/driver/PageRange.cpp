@@ -60,7 +60,8 @@ std::vector<int> GetPageList(const std::wstring& text, int pageCount) {
   if (pageCount <= 0) return pages;
   const size_t limit = static_cast<size_t>(pageCount);
   if (MeansAllPages(text)) {
-    for (int page = 1; page <= pageCount; ++page) pages.push_back(page);
+    pages.reserve(limit);
+    for (size_t page = 1; page <= limit; ++page) pages.push_back(static_cast<int>(page));
     return pages;
   }
   auto append = [&](int page) {

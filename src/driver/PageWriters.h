@@ -2,6 +2,8 @@
 // What the driver needs of the writers. The presentation and text writers implement these;
 // the converter owns one of each and every job reuses them. Each call returns false when
 // the writer cannot produce its output; the writer then leaves no partial output file.
+// An output is written under a temporary name in the output folder, made when the writer
+// is begun, and takes its own name only when complete.
 
 #include <string>
 
@@ -21,6 +23,9 @@ class IPresentationWriter {
   virtual bool WriteSlide(nsPDFData::CTextPage& page, int slide) = 0;
   // Writes the package to the output path; must accept a package without slides.
   virtual bool Finish() = 0;
+  // Drops the package begun (a failed or cancelled job): no work folder and no partial
+  // output stay. Never fails.
+  virtual void Abandon() = 0;
   // Why the last call failed, for the user.
   virtual std::wstring GetLastError() const = 0;
 };
@@ -35,5 +40,8 @@ class ITextWriter {
   virtual bool AddPage(nsPDFData::CTextPage& page, int sequence) = 0;
   virtual bool HasText() const = 0;
   virtual bool WriteTextFile(const std::wstring& outputPath) = 0;
+  // Drops the output begun (a failed or cancelled job, or one with nothing to write): no
+  // partial output stays. Never fails.
+  virtual void Abandon() = 0;
   virtual std::wstring GetLastError() const = 0;
 };

@@ -14,6 +14,7 @@
 #include "capture/FontMap.h"
 #include "capture/TextPage.h"
 #include "pdf/PageGuard.h"
+#include "pdf/PageTree.h"
 #include "platform/Strings.h"
 
 namespace {
@@ -72,19 +73,23 @@ pdf_document* OpenPdf(fz_context* ctx, FILE* file) {
   return doc;
 }
 
-// Engine frame: authenticates when needed and counts pages. Returns the page count,
-// OPEN_NEEDS_PASSWORD or OPEN_ENGINE_ERROR. `password` is a zero-filled buffer.
-int AuthenticateAndCount(fz_context* ctx, pdf_document* doc, const char* password) {
+// Engine frame: authenticates when needed. Returns 0, OPEN_NEEDS_PASSWORD or
+// OPEN_ENGINE_ERROR. `password` is a zero-filled buffer.
+int Authenticate(fz_context* ctx, pdf_document* doc, const char* password) {
   int result = OPEN_ENGINE_ERROR;
   fz_var(result);
   fz_try(ctx) {
-    if (pdf_needs_password(ctx, doc) && !pdf_authenticate_password(ctx, doc, password))
-      result = OPEN_NEEDS_PASSWORD;
-    else
-      result = pdf_count_pages(ctx, doc);
+    result = pdf_needs_password(ctx, doc) && !pdf_authenticate_password(ctx, doc, password) ? OPEN_NEEDS_PASSWORD : 0;
   }
   fz_catch(ctx) { result = OPEN_ENGINE_ERROR; }
   return result;
+}
+
+// The page count of an authenticated document: the pages its tree really holds, never
+// the count it states (which a hostile file makes up, negative or in the billions).
+int AuthenticateAndCount(fz_context* ctx, pdf_document* doc, const char* password) {
+  const int result = Authenticate(ctx, doc, password);
+  return result == 0 ? CountPageTree(ctx, doc) : result;
 }
 
 const std::string& ChoosePassword(const std::string& password1, const std::string& password2) {

@@ -19,6 +19,9 @@ void* UserOf(void* block, size_t size) {
   return static_cast<char*>(block) + kHeader;
 }
 
+// The guard whose page runs on this thread; page model charges go to it.
+thread_local CPageGuard* t_pRunningPage = nullptr;
+
 }  // namespace
 
 CPageGuard::CPageGuard() {
@@ -29,6 +32,7 @@ CPageGuard::CPageGuard() {
 }
 
 CPageGuard::~CPageGuard() {
+  if (t_pRunningPage == this) t_pRunningPage = nullptr;
   {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_bStop = true;
@@ -47,6 +51,8 @@ fz_cookie* CPageGuard::BeginPage() {
   std::unique_lock<std::mutex> lock(m_mutex);
   m_cookie = fz_cookie{};
   m_bMemoryRefused = false;
+  m_nModelBytes = 0;
+  t_pRunningPage = this;
   m_bTimedOut = false;
   m_deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_nPageMilliseconds);
   m_bArmed = true;
@@ -65,6 +71,8 @@ fz_cookie* CPageGuard::BeginPage() {
 CPageGuard::Trip CPageGuard::EndPage() {
   std::lock_guard<std::mutex> lock(m_mutex);
   m_bArmed = false;
+  m_nModelBytes = 0;
+  if (t_pRunningPage == this) t_pRunningPage = nullptr;
   if (m_bTimedOut) return Trip::Time;
   return m_bMemoryRefused ? Trip::Memory : Trip::None;
 }
@@ -88,10 +96,23 @@ void CPageGuard::Watch() {
 }
 
 bool CPageGuard::Admit(size_t oldSize, size_t newSize) {
-  if (newSize <= oldSize || m_nBytesInUse - oldSize + newSize <= m_nMemoryCap) return true;
+  if (newSize <= oldSize || m_nBytesInUse + m_nModelBytes - oldSize + newSize <= m_nMemoryCap) return true;
+  Refuse();
+  return false;
+}
+
+void CPageGuard::Refuse() {
   m_bMemoryRefused = true;
   // Runs on the engine's thread, so the abort needs no watchdog to be seen.
   __atomic_store_n(&m_cookie.abort, 1, __ATOMIC_RELAXED);
+}
+
+bool CPageGuard::ChargePageModel(size_t bytes) {
+  CPageGuard* guard = t_pRunningPage;
+  if (!guard) return true;
+  guard->m_nModelBytes += bytes;
+  if (guard->m_nBytesInUse + guard->m_nModelBytes <= guard->m_nMemoryCap) return true;
+  guard->Refuse();
   return false;
 }
 

@@ -16,7 +16,8 @@
 class CPageGuard {
  public:
   static constexpr int kDefaultPageMilliseconds = 30000;          // one page's work
-  static constexpr size_t kDefaultMemoryBytes = size_t{2} << 30;  // all the engine holds
+  // The ceiling of one conversion: all the engine holds plus the page model being built.
+  static constexpr size_t kDefaultMemoryBytes = size_t{1} << 30;
 
   CPageGuard();
   ~CPageGuard();  // stops the watchdog; the context using Allocator() must be dropped first
@@ -40,17 +41,24 @@ class CPageGuard {
 
   size_t BytesInUse() const { return m_nBytesInUse; }
 
+  // Charges `bytes` of page model (words, paths, pictures) to the page running on the
+  // calling thread, under the same ceiling as the engine's memory. False once the ceiling
+  // is passed: the page is then aborted and trips on memory. True when no page runs here.
+  static bool ChargePageModel(size_t bytes);
+
  private:
   static void* Malloc(void* user, size_t size);
   static void* Realloc(void* user, void* old, size_t size);
   static void Free(void* user, void* block);
   bool Admit(size_t oldSize, size_t newSize);
+  void Refuse();  // fails the current page on memory
   void Watch();
 
   fz_alloc_context m_alloc{};            // callbacks with `this` as their user pointer
   fz_cookie m_cookie{};                  // the current page's cookie; abort written atomically
   size_t m_nBytesInUse = 0;              // bytes the engine holds through this allocator
-  size_t m_nMemoryCap = kDefaultMemoryBytes;  // refusal threshold for m_nBytesInUse, bytes
+  size_t m_nModelBytes = 0;              // page model charged since BeginPage, bytes
+  size_t m_nMemoryCap = kDefaultMemoryBytes;  // refusal threshold for engine plus model bytes
   int m_nPageMilliseconds = kDefaultPageMilliseconds;  // time allowed to one page
   bool m_bMemoryRefused = false;         // an allocation was refused during the current page
 

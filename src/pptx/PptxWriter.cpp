@@ -1,17 +1,16 @@
 #include "pptx/PptxWriter.h"
 
-#include <signal.h>
 #include <stdlib.h>
-#include <unistd.h>
 
 #include <atomic>
-#include <cerrno>
-#include <cstdlib>
+#include <cstring>
 #include <system_error>
 
 #include "capture/TextPage.h"
 #include "driver/MeasureText.h"
+#include "platform/Leftovers.h"
 #include "platform/Strings.h"
+#include "platform/WorkFiles.h"
 #include "pptx/MediaPart.h"
 #include "pptx/PackageFolder.h"
 #include "pptx/PackageParts.h"
@@ -26,32 +25,6 @@ std::atomic<int> g_nextWriterNumber{1};
 
 // Folders the writer fills; git cannot carry them empty in the template tree.
 constexpr const char* kPartFolders[] = {"ppt/_rels", "ppt/slides/_rels", "ppt/media"};
-
-std::string WorkFolderName(int writerNumber) {
-  return "TempCreateDir-" + std::to_string(::getpid()) + "-" + std::to_string(writerNumber);
-}
-
-// True when `name` is the work folder name of a process that no longer runs.
-bool IsStaleWorkFolderName(const std::string& name) {
-  static const std::string prefix = "TempCreateDir-";
-  if (name.compare(0, prefix.size(), prefix) != 0) return false;
-  const char* digits = name.c_str() + prefix.size();
-  char* end = nullptr;
-  const long pid = std::strtol(digits, &end, 10);
-  if (end == digits || *end != '-' || pid <= 0 || pid == ::getpid()) return false;
-  return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
-}
-
-// Work folders are private to a process, so the next conversion of another process cannot
-// reuse one that a killed process left behind; it removes them instead.
-void RemoveStaleWorkFolders(const fs::path& programDir) {
-  std::error_code ec;
-  for (fs::directory_iterator it(programDir, ec), end; it != end; it.increment(ec)) {
-    std::error_code typeError;
-    if (it->is_directory(typeError) && IsStaleWorkFolderName(it->path().filename().string()))
-      DeleteFolderTree(it->path());
-  }
-}
 
 bool MakePartFolders(const fs::path& root) {
   for (const char* folder : kPartFolders) {
@@ -74,7 +47,10 @@ bool CPptxWriter::Fail(std::wstring reason) {
 }
 
 void CPptxWriter::DropWorkFolder() {
-  if (!m_workPath.empty()) DeleteFolderTree(m_workPath);
+  if (!m_workPath.empty()) {
+    DeleteFolderTree(m_workPath);
+    platform::UnregisterLeftover(m_workPath);
+  }
   m_workPath.clear();
   m_strTempDir.clear();
   m_bBegun = false;
@@ -84,30 +60,35 @@ void CPptxWriter::DropWorkFolder() {
 // writable, a fresh folder under the system temporary folder is made with mkdtemp, so no
 // other user can have prepared it.
 bool CPptxWriter::MakeWorkFolder() {
-  const std::string name = WorkFolderName(m_nWriterNumber);
+  const std::string name = platform::WorkFolderName(m_nWriterNumber);
+  fs::path made;
   if (auto base = platform::ToPath(m_strBaseDir)) {
-    RemoveStaleWorkFolders(*base);
     const fs::path folder = *base / name;
     std::error_code ec;
     DeleteFolderTree(folder);  // a leftover of an interrupted conversion
-    if (fs::create_directory(folder, ec) && !ec) {
-      m_workPath = folder;
-      m_strTempDir = platform::FromPath(folder);
-      return true;
-    }
+    if (fs::create_directory(folder, ec) && !ec) made = folder;
   }
-  std::error_code ec;
-  const fs::path temp = fs::temp_directory_path(ec);
-  if (ec) return false;
-  std::string pattern = (temp / (name + "-XXXXXX")).string();
-  if (!::mkdtemp(pattern.data())) return false;
-  m_workPath = pattern;
-  m_strTempDir = platform::FromPath(m_workPath);
+  if (made.empty()) {
+    std::error_code ec;
+    const fs::path temp = fs::temp_directory_path(ec);
+    if (ec) return false;
+    std::string pattern = (temp / (name + "-XXXXXX")).string();
+    if (!::mkdtemp(pattern.data())) return false;
+    made = pattern;
+  }
+  m_workPath = made;
+  m_strTempDir = platform::FromPath(made);
+  platform::RegisterLeftover(made, platform::ELeftover::Folder);
   return true;
 }
 
-bool CPptxWriter::Init(const std::wstring& programDir, int pageCount, const std::wstring& outputPath) {
+void CPptxWriter::Abandon() {
   DropWorkFolder();
+  m_staged.Discard();
+}
+
+bool CPptxWriter::Init(const std::wstring& programDir, int pageCount, const std::wstring& outputPath) {
+  Abandon();
   m_strError.clear();
   m_strBaseDir = programDir;
   m_strOutputPath = outputPath;
@@ -125,9 +106,18 @@ bool CPptxWriter::Init(const std::wstring& programDir, int pageCount, const std:
   std::error_code ec;
   if (!base || !fs::is_directory(templates, ec))
     return Fail(L"The presentation templates are missing: " + platform::FromPath(templates));
-  if (!MakeWorkFolder()) return Fail(L"Cannot create a work folder for the presentation.");
+  const auto output = platform::ToPath(outputPath);
+  if (!output) return Fail(L"The output path cannot be used: " + outputPath);
+  // The temporary output is made now, so a folder that takes no new file is found before
+  // the first page rather than after the last.
+  if (const int error = m_staged.Create(*output))
+    return Fail(L"Cannot create the output file: " + platform::Utf8ToWide(std::strerror(error)));
+  if (!MakeWorkFolder()) {
+    Abandon();
+    return Fail(L"Cannot create a work folder for the presentation.");
+  }
   if (!CopyTemplateTree(templates, m_workPath) || !MakePartFolders(m_workPath)) {
-    DropWorkFolder();
+    Abandon();
     return Fail(L"Cannot copy the presentation templates into the work folder.");
   }
   m_bBegun = true;
@@ -172,7 +162,7 @@ bool CPptxWriter::WriteSlide(nsPDFData::CTextPage& page, int slide) {
 bool CPptxWriter::Finish() {
   if (!m_bBegun) return Fail(L"The presentation writer was not begun.");
   if (m_nSlidesWritten != m_nSlideCount) {
-    DropWorkFolder();
+    Abandon();
     return Fail(L"The presentation is incomplete: " + std::to_wstring(m_nSlidesWritten) + L" of " +
                 std::to_wstring(m_nSlideCount) + L" slides were written.");
   }
@@ -183,19 +173,19 @@ bool CPptxWriter::Finish() {
       WritePartFile(root / "ppt" / "presentation.xml",
                     BuildPresentation(m_nSlideCount, m_geometry.m_nWidthEmu, m_geometry.m_nHeightEmu));
   if (!written) {
-    DropWorkFolder();
+    Abandon();
     return Fail(L"Cannot write the presentation parts into the work folder.");
   }
 
-  const auto output = platform::ToPath(m_strOutputPath);
-  std::error_code ec;
-  const bool existed = output && fs::exists(fs::symlink_status(*output, ec));
-  const int status = output ? m_packer(m_strOutputPath, m_strTempDir) : -1;
+  const int status = m_packer(platform::FromPath(m_staged.TempPath()), m_strTempDir);
   DropWorkFolder();
   if (status != 0) {
-    if (output && !existed) fs::remove(*output, ec);  // never a file that was there before
+    m_staged.Discard();
     return Fail(L"Cannot write the presentation file " + m_strOutputPath + L" (status " +
                 std::to_wstring(status) + L").");
   }
+  if (const int error = m_staged.Commit())
+    return Fail(L"Cannot write the presentation file " + m_strOutputPath + L": " +
+                platform::Utf8ToWide(std::strerror(error)));
   return true;
 }

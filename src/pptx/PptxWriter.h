@@ -9,6 +9,7 @@
 #include <string>
 
 #include "driver/PageWriters.h"
+#include "platform/StagedFile.h"
 #include "pptx/EmuScale.h"
 
 // Packs a folder into an archive; 0 on success (ZipFolder's contract).
@@ -17,15 +18,16 @@ using PackFolderFn = std::function<int(const std::wstring& archivePath, const st
 class CPptxWriter : public IPresentationWriter {
  public:
   CPptxWriter();
-  // Removes the work folder of an unfinished package (a cancelled or failed job).
+  // Removes the work folder and temporary output of an unfinished package.
   ~CPptxWriter() override;
   CPptxWriter(const CPptxWriter&) = delete;
   CPptxWriter& operator=(const CPptxWriter&) = delete;
 
-  // Makes the work folder (under the program folder, or under the system temporary folder
-  // when that is not writable) and copies the template tree into it; work folders of
-  // processes that no longer run are removed on the way. Fails (false, reason
-  // in GetLastError) when the templates are missing or the folder cannot be made or filled.
+  // Makes the temporary output file beside the output path and the work folder (under the
+  // program folder, or under the system temporary folder when that is not writable), and
+  // copies the template tree into it. Fails (false, reason in GetLastError) when the
+  // templates are missing, the output folder takes no new file, or the work folder cannot
+  // be made or filled.
   bool Init(const std::wstring& programDir, int pageCount, const std::wstring& outputPath) override;
   // Takes the slide size in points; the whole package keeps the first page's size.
   void SetSlideSize(float width, float height) override;
@@ -36,10 +38,12 @@ class CPptxWriter : public IPresentationWriter {
   // the writer was not begun, the number is out of range or a part cannot be written.
   bool WriteSlide(nsPDFData::CTextPage& page, int slide) override;
   // Writes [Content_Types].xml, the presentation part and its relationships, packs the
-  // folder into the output path and deletes the folder. Fails when a slide announced to
-  // Init was not written, a part cannot be written or packing fails; no partial output
-  // file stays. A package without slides gets the default slide size.
+  // folder into the temporary output, deletes the folder and gives the output its name.
+  // Fails when a slide announced to Init was not written, a part cannot be written,
+  // packing fails or the name holds another file; no partial output file stays. A package
+  // without slides gets the default slide size.
   bool Finish() override;
+  void Abandon() override;
   std::wstring GetLastError() const override { return m_strError; }
 
   // Replaces the packing step (tests drive its failure). The default is ZipFolder.
@@ -68,5 +72,6 @@ class CPptxWriter : public IPresentationWriter {
   bool m_bBegun = false;          // between a successful Init and Finish
   const int m_nWriterNumber;      // distinguishes writers of one process in work folder names
   PackFolderFn m_packer;          // packs the work folder into the output file
+  platform::CStagedFile m_staged;  // the output under its temporary name
   std::wstring m_strError;        // why the last call failed
 };

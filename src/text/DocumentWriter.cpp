@@ -63,8 +63,26 @@ bool CDocumentWriter::BeginDocument(const std::wstring&, int, int, int writerMod
   CMeasureHook& hook = GetMeasureHook();
   hook.m_nMode = writerMode;
   hook.m_pfnMeasure = MeasureText;
+  return Stage(outputPath);
+}
+
+// Makes the temporary file beside `outputPath`, so a folder that takes no new file is
+// found before the first page.
+bool CDocumentWriter::Stage(const std::wstring& outputPath) {
+  auto path = platform::ToPath(outputPath);
+  if (!path) {
+    m_staged.Discard();
+    m_strError = L"The output path cannot be used: " + outputPath;
+    return false;
+  }
+  if (const int error = m_staged.Create(*path)) {
+    m_strError = L"Cannot create the output file: " + ErrnoText(error);
+    return false;
+  }
   return true;
 }
+
+void CDocumentWriter::Abandon() { m_staged.Discard(); }
 
 bool CDocumentWriter::AddPage(nsPDFData::CTextPage& page, int sequence) {
   m_strBody += BuildPageText(sequence, page);
@@ -94,30 +112,40 @@ std::wstring CDocumentWriter::BuildPageText(int sequence, const nsPDFData::CText
   return out;
 }
 
-// The file is created exclusively: a file that exists under the output name is never
-// appended to or overwritten. A write that fails removes what it created.
+// The text goes into the temporary file, which then takes the output name: a file that
+// exists under that name (other than the empty reservation) is never overwritten, and a
+// write that fails leaves nothing.
 bool CDocumentWriter::WriteTextFile(const std::wstring& outputPath) {
   m_strError.clear();
-  auto path = platform::ToPath(outputPath);
-  if (!path) {
-    m_strError = L"The output path cannot be used: " + outputPath;
-    return false;
+  if (!m_staged.IsCreated() || platform::ToPath(outputPath) != m_staged.FinalPath()) {
+    if (!Stage(outputPath)) return false;
   }
-  int fd = ::open(path->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  int fd = ::open(m_staged.TempPath().c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOFOLLOW);
   if (fd < 0) {
     m_strError = L"Cannot create the output file: " + ErrnoText(errno);
+    m_staged.Discard();
     return false;
   }
   const std::string bytes = "\xEF\xBB\xBF" + platform::WideToUtf8Lossy(m_strBody);
   bool ok = WriteAll(fd, bytes);
   int error = ok ? 0 : errno;
+  // A delayed write error (a full disk) may show only when the data reaches the disk.
+  if (ok && ::fsync(fd) != 0 && errno != EINVAL && errno != EROFS) {
+    ok = false;
+    error = errno;
+  }
   if (::close(fd) != 0 && ok) {
     ok = false;
     error = errno;
   }
   if (!ok) {
-    ::unlink(path->c_str());
+    m_staged.Discard();
     m_strError = L"Cannot write the output file: " + ErrnoText(error);
+    return false;
   }
-  return ok;
+  if (const int commitError = m_staged.Commit()) {
+    m_strError = L"Cannot create the output file: " + ErrnoText(commitError);
+    return false;
+  }
+  return true;
 }

@@ -24,8 +24,18 @@ constexpr size_t kLocalHeaderSize = 30;
 constexpr size_t kCentralHeaderSize = 46;
 constexpr size_t kLocalExtraSize = 17;
 constexpr size_t kCentralExtraSize = 9;
+constexpr size_t kEndRecordSize = 22;
+constexpr size_t kZip64EndSize = 56;
+constexpr size_t kZip64LocatorSize = 20;
+constexpr size_t kLocalZip64Size = 20;          // a ZIP64 field with both sizes
+constexpr uint16_t kExtraZip64 = 0x0001;
+constexpr uint16_t kVersionZip64 = 45;          // version 4.5 reads ZIP64 fields
+constexpr uint16_t kZip64EndMadeBy = 0x0B2D;    // the entries' host byte 11 with version 4.5
+constexpr uint64_t kMax16 = std::numeric_limits<uint16_t>::max();
 constexpr uint64_t kMax32 = std::numeric_limits<uint32_t>::max();
-constexpr size_t kMaxEntries = 0xFFFF;
+// Deflate grows incompressible data by well under 1/256, so a source below 4 GiB less 16 MiB
+// always fits 32-bit sizes; from this size on they are reserved in ZIP64 fields.
+constexpr uint64_t kZip64SourceSize = kMax32 - (kMax32 >> 8);
 constexpr uint32_t kFolderAttributes = 0x41C00010;  // DOS directory bit, Unix mode 040700
 
 // Little-endian field writer for the header records.
@@ -38,6 +48,7 @@ class CRecord {
   }
   CRecord& U16(uint16_t v) { return U8(static_cast<uint8_t>(v)).U8(static_cast<uint8_t>(v >> 8)); }
   CRecord& U32(uint32_t v) { return U16(static_cast<uint16_t>(v)).U16(static_cast<uint16_t>(v >> 16)); }
+  CRecord& U64(uint64_t v) { return U32(static_cast<uint32_t>(v)).U32(static_cast<uint32_t>(v >> 32)); }
   CRecord& Bytes(std::string_view s) {
     m_vecBytes.insert(m_vecBytes.end(), s.begin(), s.end());
     return *this;
@@ -48,35 +59,76 @@ class CRecord {
   std::vector<uint8_t> m_vecBytes;  // the record so far
 };
 
+// 0xFFFFFFFF itself tells a reader to take the value from the ZIP64 field, so a 32-bit field
+// holds only smaller values.
+bool Fits32(uint64_t value) { return value < kMax32; }
+
+// A 32-bit field: the value, or the marker when the value lives in a ZIP64 field.
+uint32_t Field32(uint64_t value, bool inZip64) {
+  return static_cast<uint32_t>(inZip64 ? kMax32 : value);
+}
+
+bool SizesFit(const CZipEntry& e, uint64_t read, uint64_t written) {
+  return e.m_bZip64Sizes || (Fits32(read) && Fits32(written));
+}
+
+// With ZIP64 sizes the local ZIP64 field holds both sizes, as a local header must, ahead of the
+// timestamps; its length never changes, so the header can be patched in place.
 std::vector<uint8_t> BuildLocalHeader(const CZipEntry& e, uint16_t flags) {
-  CRecord r(kLocalHeaderSize + e.m_strName.size() + kLocalExtraSize);
+  const bool zip64 = e.m_bZip64Sizes;
+  const size_t extraSize = (zip64 ? kLocalZip64Size : 0) + kLocalExtraSize;
+  CRecord r(kLocalHeaderSize + e.m_strName.size() + extraSize);
   r.U32(0x04034B50).U16(e.m_nVersionNeeded).U16(flags).U16(e.m_nMethod);
   r.U16(e.m_nDosTime).U16(e.m_nDosDate).U32(e.m_nCrc32);
-  r.U32(e.m_nCompressedSize).U32(e.m_nUncompressedSize);
-  r.U16(static_cast<uint16_t>(e.m_strName.size())).U16(kLocalExtraSize).Bytes(e.m_strName);
+  r.U32(Field32(e.m_nCompressedSize, zip64)).U32(Field32(e.m_nUncompressedSize, zip64));
+  r.U16(static_cast<uint16_t>(e.m_strName.size())).U16(static_cast<uint16_t>(extraSize)).Bytes(e.m_strName);
+  if (zip64) r.U16(kExtraZip64).U16(kLocalZip64Size - 4).U64(e.m_nUncompressedSize).U64(e.m_nCompressedSize);
   r.U16(0x5455).U16(13).U8(0x07);
   r.U32(static_cast<uint32_t>(e.m_nModTime)).U32(static_cast<uint32_t>(e.m_nAccessTime));
   r.U32(static_cast<uint32_t>(e.m_nCreateTime));
   return std::move(r.Get());
 }
 
-// The central extra field keeps the local flags byte 0x07 although only one time follows.
+// The central ZIP64 field holds, in this order, the sizes when the local header has them there
+// and the offset when it does not fit. The timestamp field keeps the local flags byte 0x07
+// although only one time follows.
 std::vector<uint8_t> BuildCentralHeader(const CZipEntry& e) {
-  CRecord r(kCentralHeaderSize + e.m_strName.size() + kCentralExtraSize);
+  const bool zip64Sizes = e.m_bZip64Sizes;
+  const bool zip64Offset = !Fits32(e.m_nLocalHeaderOffset);
+  const size_t zip64Data = (zip64Sizes ? 16 : 0) + (zip64Offset ? 8 : 0);
+  const size_t extraSize = (zip64Data > 0 ? 4 + zip64Data : 0) + kCentralExtraSize;
+  CRecord r(kCentralHeaderSize + e.m_strName.size() + extraSize);
   r.U32(0x02014B50).U16(e.m_nVersionMadeBy).U16(e.m_nVersionNeeded).U16(e.m_nFlags).U16(e.m_nMethod);
   r.U16(e.m_nDosTime).U16(e.m_nDosDate).U32(e.m_nCrc32);
-  r.U32(e.m_nCompressedSize).U32(e.m_nUncompressedSize);
-  r.U16(static_cast<uint16_t>(e.m_strName.size())).U16(kCentralExtraSize).U16(0).U16(0);
-  r.U16(e.m_nInternalAttributes).U32(e.m_nExternalAttributes).U32(e.m_nLocalHeaderOffset);
+  r.U32(Field32(e.m_nCompressedSize, zip64Sizes)).U32(Field32(e.m_nUncompressedSize, zip64Sizes));
+  r.U16(static_cast<uint16_t>(e.m_strName.size())).U16(static_cast<uint16_t>(extraSize)).U16(0).U16(0);
+  r.U16(e.m_nInternalAttributes).U32(e.m_nExternalAttributes).U32(Field32(e.m_nLocalHeaderOffset, zip64Offset));
   r.Bytes(e.m_strName);
+  if (zip64Data > 0) {
+    r.U16(kExtraZip64).U16(static_cast<uint16_t>(zip64Data));
+    if (zip64Sizes) r.U64(e.m_nUncompressedSize).U64(e.m_nCompressedSize);
+    if (zip64Offset) r.U64(e.m_nLocalHeaderOffset);
+  }
   r.U16(0x5455).U16(5).U8(0x07).U32(static_cast<uint32_t>(e.m_nModTime));
   return std::move(r.Get());
 }
 
-std::vector<uint8_t> BuildEndRecord(size_t count, uint32_t size, uint32_t offset) {
-  CRecord r(22);
-  r.U32(0x06054B50).U16(0).U16(0).U16(static_cast<uint16_t>(count)).U16(static_cast<uint16_t>(count));
-  r.U32(size).U32(offset).U16(0);
+// The records after the central directory, which starts at `offset` and ends at `tail`. When
+// the count, size or offset overflow the classic end record, the ZIP64 end record (at `tail`)
+// and its locator come first and the classic fields that overflow hold the markers.
+std::vector<uint8_t> BuildEndRecords(uint64_t count, uint64_t size, uint64_t offset, uint64_t tail) {
+  const bool zip64Count = count > kMax16;
+  const bool zip64 = zip64Count || !Fits32(size) || !Fits32(offset);
+  CRecord r((zip64 ? kZip64EndSize + kZip64LocatorSize : 0) + kEndRecordSize);
+  if (zip64) {
+    // The record's own size field counts the bytes after it: the record less 12.
+    r.U32(0x06064B50).U64(kZip64EndSize - 12).U16(kZip64EndMadeBy).U16(kVersionZip64).U32(0).U32(0);
+    r.U64(count).U64(count).U64(size).U64(offset);
+    r.U32(0x07064B50).U32(0).U64(tail).U32(1);
+  }
+  const uint16_t count16 = static_cast<uint16_t>(zip64Count ? kMax16 : count);
+  r.U32(0x06054B50).U16(0).U16(0).U16(count16).U16(count16);
+  r.U32(Field32(size, !Fits32(size))).U32(Field32(offset, !Fits32(offset))).U16(0);
   return std::move(r.Get());
 }
 
@@ -358,7 +410,10 @@ int CZipWriter::AddFileFromPath(const std::wstring& entryName, const std::filesy
   const time_t mtime = static_cast<time_t>(source.m_nModified);
   if (!::gmtime_r(&mtime, &modified)) modified.tm_year = mtime < 0 ? 0 : 300;
   SetTimes(entry, modified, source.m_nModified, source.m_nAccessed, source.m_nCreated);
-  entry.m_nUncompressedSize = static_cast<uint32_t>(std::min<uint64_t>(source.m_nSize, kMax32));
+  // The local header is written before the data at its final length, so the source size
+  // decides now whether the sizes need ZIP64 fields.
+  entry.m_bZip64Sizes = source.m_nSize >= kZip64SourceSize;
+  entry.m_nUncompressedSize = source.m_nSize;
   if (stored) entry.m_nCompressedSize = entry.m_nUncompressedSize;
 
   const uint16_t flags = kFlagDataDescriptor | (stored ? 0 : kFlagMaxCompression);
@@ -388,9 +443,10 @@ int CZipWriter::AddFolder(const std::wstring& entryName) {
 }
 
 // Writes the provisional local header, already of its final length, at the running offset.
+// Both headers name version 4.5 when the entry has any ZIP64 field, its offset included.
 int CZipWriter::BeginEntry(CZipEntry& entry, uint16_t provisionalFlags) {
-  if (m_vecEntries.size() >= kMaxEntries || m_nOffset > kMax32) return kZipErrorLimit;
-  entry.m_nLocalHeaderOffset = static_cast<uint32_t>(m_nOffset);
+  entry.m_nLocalHeaderOffset = m_nOffset;
+  if (entry.m_bZip64Sizes || !Fits32(m_nOffset)) entry.m_nVersionNeeded = kVersionZip64;
   const uint16_t nameFlag = IsAscii(entry.m_strName) ? 0 : kFlagUtf8Name;
   return Emit(BuildLocalHeader(entry, provisionalFlags | nameFlag));
 }
@@ -407,11 +463,11 @@ int CZipWriter::FinishEntry(CZipEntry& entry) {
   return kZipOk;
 }
 
-// Records the true sizes; bytes beyond 32 bits cannot be described by this format.
+// Records the true sizes, which must fit the fields the local header was written with.
 int CZipWriter::AccountData(CZipEntry& entry, uint64_t read, uint64_t written) {
-  if (read > kMax32 || written > kMax32) return kZipErrorLimit;
-  entry.m_nUncompressedSize = static_cast<uint32_t>(read);
-  entry.m_nCompressedSize = static_cast<uint32_t>(written);
+  if (!SizesFit(entry, read, written)) return kZipErrorLimit;
+  entry.m_nUncompressedSize = read;
+  entry.m_nCompressedSize = written;
   return kZipOk;
 }
 
@@ -424,7 +480,7 @@ int CZipWriter::CopyStored(int fd, CZipEntry& entry) {
     if (n == 0) break;
     crc = crc32(crc, m_vecInput.data(), static_cast<uInt>(n));
     total += static_cast<uint64_t>(n);
-    if (total > kMax32) return kZipErrorLimit;
+    if (!SizesFit(entry, total, total)) return kZipErrorLimit;
     if (int status = Emit(m_vecInput.data(), static_cast<size_t>(n))) return status;
   }
   entry.m_nCrc32 = static_cast<uint32_t>(crc);
@@ -455,7 +511,7 @@ int CZipWriter::CopyDeflated(int fd, CZipEntry& entry) {
       if (result == Z_STREAM_ERROR) return kZipErrorDeflate;
       const size_t produced = m_vecOutput.size() - zs.avail_out;
       written += produced;
-      if (read > kMax32 || written > kMax32) return kZipErrorLimit;
+      if (!SizesFit(entry, read, written)) return kZipErrorLimit;
       if (int status = Emit(m_vecOutput.data(), produced)) return status;
     } while (zs.avail_out == 0);
     if (flush == Z_FINISH && result != Z_STREAM_END) return kZipErrorDeflate;
@@ -474,10 +530,7 @@ int CZipWriter::Close() {
     status = Emit(BuildCentralHeader(entry));
   }
   const uint64_t directorySize = m_nOffset - directoryOffset;
-  if (status == kZipOk && (directoryOffset > kMax32 || directorySize > kMax32)) status = kZipErrorLimit;
-  if (status == kZipOk)
-    status = Emit(BuildEndRecord(m_vecEntries.size(), static_cast<uint32_t>(directorySize),
-                                 static_cast<uint32_t>(directoryOffset)));
+  if (status == kZipOk) status = Emit(BuildEndRecords(m_vecEntries.size(), directorySize, directoryOffset, m_nOffset));
   if (status == kZipOk && !m_pOutput->Commit()) status = kZipErrorWrite;
   if (status == kZipOk) {
     m_bClosed = true;

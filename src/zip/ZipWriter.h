@@ -1,7 +1,11 @@
 #pragma once
 // CZipWriter: appends entries to a ZIP archive, then writes its central directory.
 // Entry data is stored or raw-deflated at level 8; every entry carries an extended-timestamp
-// extra field. No data descriptors, no ZIP64 records, no encryption, no archive comment.
+// extra field. ZIP64 fields appear only where the 32-bit fields run out: an entry whose source
+// is 4 GiB or close to it keeps its sizes in a ZIP64 extra field in both headers, an entry that
+// starts beyond 4 GiB keeps its offset in one in the central header, and an archive of more
+// than 65,535 entries or with its directory beyond 4 GiB gets the ZIP64 end record and locator.
+// Any other archive is plain 32-bit ZIP. No data descriptors, no encryption, no archive comment.
 // Sources are read and compressed in 16 KiB blocks, so memory does not grow with file size.
 
 #include <cstddef>
@@ -25,7 +29,8 @@ enum ZipStatus : int {
   kZipErrorRead = -5,     // reading the source failed
   kZipErrorWrite = -6,    // writing the archive failed
   kZipErrorDeflate = -7,  // zlib reported an error
-  kZipErrorLimit = -8,    // a size, offset or the entry count does not fit the 32-bit format
+  kZipErrorLimit = -8,    // an entry outgrew the 32-bit sizes of its header (a source that grew
+                          // to 4 GiB while read; a larger source gets ZIP64 sizes up front)
   kZipErrorList = -9,     // a folder cannot be listed or holds something that cannot be packed
 };
 
@@ -50,18 +55,19 @@ class IZipSink {
 // The header values of one archive member.
 struct CZipEntry {
   uint16_t m_nVersionMadeBy = 0x0B17;     // high byte 11, low byte 23, for every entry
-  uint16_t m_nVersionNeeded = 20;         // stored or deflated alike
+  uint16_t m_nVersionNeeded = 20;         // stored or deflated alike; 45 with any ZIP64 field
   uint16_t m_nFlags = 0;                  // general-purpose bits of the finished entry
   uint16_t m_nMethod = 0;                 // 8 deflate, 0 stored
   uint16_t m_nDosTime = 0;                // last-modification time, MS-DOS format
   uint16_t m_nDosDate = 0;                // last-modification date, MS-DOS format
   uint32_t m_nCrc32 = 0;                  // CRC-32 of the uncompressed data; 0 for folders
-  uint32_t m_nCompressedSize = 0;         // bytes of entry data in the archive
-  uint32_t m_nUncompressedSize = 0;       // bytes read from the source
+  uint64_t m_nCompressedSize = 0;         // bytes of entry data in the archive
+  uint64_t m_nUncompressedSize = 0;       // bytes read from the source
   std::string m_strName;                  // entry name bytes, '/' separators
   uint16_t m_nInternalAttributes = 0;     // always 0
   uint32_t m_nExternalAttributes = 0;     // DOS attribute byte, Unix mode in the high 16 bits
-  uint32_t m_nLocalHeaderOffset = 0;      // archive offset of the local header, bytes
+  uint64_t m_nLocalHeaderOffset = 0;      // archive offset of the local header, bytes
+  bool m_bZip64Sizes = false;             // both headers keep the sizes in a ZIP64 extra field
   int32_t m_nModTime = 0;                 // modification time, seconds since 1970 (UTC)
   int32_t m_nAccessTime = 0;              // access time, seconds since 1970 (UTC)
   int32_t m_nCreateTime = 0;              // creation time, seconds since 1970 (UTC)

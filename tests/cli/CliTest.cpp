@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <fstream>
+#include <set>
 #include <sstream>
+#include <thread>
 
 #include "CliProcess.h"
 #include "TestSupport.h"
@@ -291,6 +293,117 @@ TEST_F(CliTest, CtrlCAtThePasswordPromptCancels) {
   EXPECT_EQ(result.m_nExit, 130);
   EXPECT_TRUE(Names(m_dir / "out").empty());
   EXPECT_TRUE(echoAtExit);  // the terminal echoes again
+}
+
+// The work folders process `pid` made beside the program or in the system temporary folder.
+std::vector<std::string> WorkFoldersOf(pid_t pid) {
+  const std::string prefix = "TempCreateDir-" + std::to_string(pid) + "-";
+  std::vector<std::string> found;
+  for (const fs::path& folder : {fs::path(PAGEVANE_CLI_PATH).parent_path(), fs::temp_directory_path()})
+    for (const auto& entry : fs::directory_iterator(folder))
+      if (entry.path().filename().string().rfind(prefix, 0) == 0) found.push_back(entry.path().string());
+  return found;
+}
+
+// SIGTERM and SIGHUP cancel as Ctrl-C does, at any moment of the conversion (the last
+// moment is the packing of the presentation): no output, no partial file, no work folder.
+TEST_F(CliTest, TermAndHangUpCancelAndLeaveNothingBehind) {
+  ASSERT_TRUE(fixtures::WritePdf(In("long.pdf"), LongDocument(300)));
+  struct Case {
+    int m_nSignal;
+    int m_nExit;
+    const char* m_szTo;
+    const char* m_szWhen;  // the progress text after which the signal is sent
+  };
+  const Case cases[] = {
+      {SIGTERM, 143, "pptx", "  1%"}, {SIGTERM, 143, "pptx", " 50%"}, {SIGTERM, 143, "pptx", "100%"},
+      {SIGHUP, 129, "pptx", " 50%"},  {SIGTERM, 143, "txt", " 50%"},  {SIGHUP, 129, "txt", "100%"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.m_szTo) + " at " + c.m_szWhen + " signal " + std::to_string(c.m_nSignal));
+    CliRunOptions options;
+    options.m_bStderrTerminal = true;
+    pid_t child = 0;
+    options.m_onStderr = [&](pid_t pid, const std::string& err, const auto&) {
+      if (child == 0 && err.find(c.m_szWhen) != std::string::npos) {
+        child = pid;
+        ::kill(pid, c.m_nSignal);
+      }
+    };
+    const CliResult result = RunCli({"--to", c.m_szTo, "--output-dir", Out(), In("long.pdf")}, options);
+    ASSERT_NE(child, 0) << result.m_strErr;
+    // A signal that came after the file was done ends a batch with nothing left to cancel.
+    if (result.m_strOut.rfind("done:", 0) == 0) {
+      fs::remove_all(m_dir / "out");
+      fs::create_directory(m_dir / "out");
+      continue;
+    }
+    EXPECT_EQ(result.m_nExit, c.m_nExit) << result.m_strOut;
+    EXPECT_EQ(result.m_strOut, "cancelled: " + In("long.pdf") + "\n");
+    EXPECT_TRUE(Names(m_dir / "out").empty());
+    EXPECT_TRUE(WorkFoldersOf(child).empty());
+  }
+}
+
+// A second Ctrl-C quits at once, yet takes the work folder and the partial output along.
+TEST_F(CliTest, SecondCtrlCQuitsAtOnceAndLeavesNothingBehind) {
+  ASSERT_TRUE(fixtures::WritePdf(In("long.pdf"), LongDocument(300)));
+  CliRunOptions options;
+  options.m_bStderrTerminal = true;
+  pid_t child = 0;
+  options.m_onStderr = [&](pid_t pid, const std::string& err, const auto&) {
+    if (child == 0 && err.find(" 10%") != std::string::npos) {
+      child = pid;
+      ::kill(pid, SIGINT);
+      ::kill(pid, SIGINT);
+    }
+  };
+  const CliResult result = RunCli({"--to", "pptx", "--output-dir", Out(), In("long.pdf")}, options);
+  ASSERT_NE(child, 0);
+  EXPECT_EQ(result.m_nExit, 130);
+  EXPECT_TRUE(Names(m_dir / "out").empty());
+  EXPECT_TRUE(WorkFoldersOf(child).empty());
+}
+
+// Eight processes convert 25 files of one name each into one folder: 200 whole packages
+// under 200 names, each named by exactly one "done" line.
+TEST_F(CliTest, ProcessesWritingTheSameNamesIntoOneFolderLoseNothing) {
+  std::vector<std::string> inputs;
+  for (int n = 1; n <= 25; ++n) {
+    fs::create_directories(m_dir / "in" / std::to_string(n));
+    inputs.push_back(In(std::to_string(n) + "/same.pdf"));
+    ASSERT_TRUE(fixtures::WritePdf(inputs.back(), Sheets(1)));
+  }
+  std::vector<CliResult> results(8);
+  std::vector<std::thread> processes;
+  for (CliResult& result : results)
+    processes.emplace_back([&] {
+      std::vector<std::string> args = {"--to", "pptx", "--jobs", "2", "--output-dir", Out()};
+      args.insert(args.end(), inputs.begin(), inputs.end());
+      result = RunCli(args);
+    });
+  for (auto& process : processes) process.join();
+  std::set<std::string> named;
+  size_t doneLines = 0;
+  for (const CliResult& result : results) {
+    EXPECT_EQ(result.m_nExit, 0) << result.m_strOut << result.m_strErr;
+    std::istringstream lines(result.m_strOut);
+    for (std::string line; std::getline(lines, line);) {
+      const size_t arrow = line.find(" -> ");
+      if (line.rfind("done: ", 0) != 0 || arrow == std::string::npos) continue;
+      ++doneLines;
+      named.insert(fs::path(line.substr(arrow + 4)).filename().string());
+    }
+  }
+  EXPECT_EQ(doneLines, 200u);
+  EXPECT_EQ(named.size(), 200u);
+  const std::vector<std::string> onDisk = Names(m_dir / "out");
+  EXPECT_EQ(std::set<std::string>(onDisk.begin(), onDisk.end()), named);
+  for (const std::string& name : onDisk) {
+    const std::string bytes = ReadFile(m_dir / "out" / name);
+    // A whole package ends in the archive's end record.
+    EXPECT_TRUE(bytes.size() > 22 && bytes.compare(bytes.size() - 22, 4, "PK\x05\x06") == 0) << name;
+  }
 }
 
 }  // namespace

@@ -1,11 +1,16 @@
 #include "driver/ConvertFile.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
 
 #include "FakeWriters.h"
 #include "TestSupport.h"
 #include "driver/Converter.h"
 #include "driver/OutputKind.h"
+#include "driver/OutputPath.h"
+#include "platform/WorkFiles.h"
 
 namespace {
 
@@ -186,6 +191,82 @@ TEST_F(ConvertFileTest, AKindWithoutAWriterFailsClearly) {
   m_pConverter->SetPresentationWriter(nullptr);
   EXPECT_EQ(ConvertFile(Job("sizes.pdf", KIND_POWERPOINT, {1}), *m_pConverter), CONVERT_FAILED);
   EXPECT_EQ(m_pConverter->m_strMessage, L"PowerPoint output is not available in this build.");
+}
+
+// With the real writers: an output appears whole under its reserved name or not at all, and
+// nothing a job makes for itself outlives it.
+class ConvertFileOutputTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(fixtures::WritePdf(m_dir / "three.pdf", fixtures::NumberedPages(3)));
+    ASSERT_TRUE(fixtures::WriteBytes(m_dir / "unreadable.pdf", fixtures::UnreadablePagePdfBytes()));
+    std::filesystem::create_directory(m_dir / "out");
+    m_converter.SetOwner(&m_sink, m_dir.Wide(""));
+  }
+
+  // Runs a text job into the output folder under a name reserved as the batches do.
+  int Convert(const std::string& input, std::vector<int> pages, std::wstring& output) {
+    std::wstring error;
+    output = ReserveOutputPath(m_dir.Wide("out"), platform::Utf8ToWide(input), KIND_TEXT, error);
+    CConvertJob job;
+    job.m_strInputPath = m_dir.Wide(input);
+    job.m_strOutputPath = output;
+    job.m_vecPages.assign(pages.begin(), pages.end());
+    job.m_nKind = KIND_TEXT;
+    return ConvertFile(job, m_converter);
+  }
+
+  std::vector<std::string> OutputFolder() {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(m_dir / "out")) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  TempDir m_dir;
+  fakes::CRecordingSink m_sink;
+  CConverter m_converter;
+};
+
+TEST_F(ConvertFileOutputTest, FinishedFailedAndCancelledJobsLeaveOnlyWholeOutputs) {
+  std::wstring output;
+  ASSERT_EQ(Convert("three.pdf", {1, 2, 3}, output), CONVERT_DONE);
+  EXPECT_EQ(OutputFolder(), std::vector<std::string>{"three.txt"});
+
+  // Every page unreadable: the job fails with the reasons instead of writing blank pages.
+  EXPECT_EQ(Convert("unreadable.pdf", {2, 2}, output), CONVERT_FAILED);
+  EXPECT_EQ(m_converter.m_strMessage, L"No page could be read: page 2 could not be loaded; page 2 could not be loaded.");
+
+  // Nothing to write: the reservation goes too.
+  EXPECT_EQ(Convert("three.pdf", {}, output), CONVERT_DONE);
+
+  m_sink.m_onNotify = [this](const CConvertNotify&) { m_converter.CancelJobs(); };
+  EXPECT_EQ(Convert("three.pdf", {1, 2, 3}, output), CONVERT_CANCELLED);
+  EXPECT_EQ(OutputFolder(), std::vector<std::string>{"three.txt"});
+}
+
+TEST_F(ConvertFileOutputTest, AnOutputFolderThatTakesNoFileFailsBeforeTheFirstPage) {
+  CConvertJob job;
+  job.m_strInputPath = m_dir.Wide("three.pdf");
+  job.m_strOutputPath = m_dir.Wide("gone/three.txt");
+  job.m_vecPages = {1, 2, 3};
+  job.m_nKind = KIND_TEXT;
+  EXPECT_EQ(ConvertFile(job, m_converter), CONVERT_FAILED);
+  EXPECT_EQ(m_converter.m_strMessage, L"Cannot create the output file: No such file or directory");
+  EXPECT_TRUE(m_sink.Progress().empty());
+}
+
+// Leftovers of a conversion that was killed go at the start of the next one, text or not.
+TEST_F(ConvertFileOutputTest, StartRemovesLeftoversOfProcessesThatNoLongerRun) {
+  const std::string deadPid = "2147483646";  // above any process id Linux hands out
+  const std::string staged = platform::StagedFilePrefix();
+  const std::string host = staged.substr(0, staged.size() - std::to_string(::getpid()).size() - 1);
+  std::filesystem::create_directories(m_dir / ("TempCreateDir-" + deadPid + "-1") / "ppt");
+  ASSERT_TRUE(fixtures::WriteBytes(m_dir / "out" / (host + deadPid + "-abcdef"), "partial"));
+  std::wstring output;
+  ASSERT_EQ(Convert("three.pdf", {1}, output), CONVERT_DONE);
+  EXPECT_FALSE(std::filesystem::exists(m_dir / ("TempCreateDir-" + deadPid + "-1")));
+  EXPECT_EQ(OutputFolder(), std::vector<std::string>{"three.txt"});
 }
 
 }  // namespace

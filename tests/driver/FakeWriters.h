@@ -52,6 +52,7 @@ class CFakeTextWriter : public ITextWriter, public CallLog {
     return ok;
   }
   std::wstring GetLastError() const override { return m_bFailWrite ? L"disk full" : L""; }
+  void Abandon() override {}
 
   std::string m_strText;
   bool m_bFailWrite = false;           // WriteTextFile reports failure
@@ -82,6 +83,7 @@ class CFakePptxWriter : public IPresentationWriter, public CallLog {
     return WriteFile(m_strOutput, "pptx");
   }
   std::wstring GetLastError() const override { return L""; }
+  void Abandon() override {}
 
   std::wstring m_strOutput;
 };

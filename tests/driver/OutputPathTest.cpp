@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <thread>
 
 #include "TestSupport.h"
 #include "driver/OutputKind.h"
+#include "platform/Strings.h"
 
 namespace {
 
@@ -72,6 +74,44 @@ TEST(OutputPath, DanglingLinkTakesTheName) {
   TempDir dir;
   fs::create_symlink(dir / "gone", dir / "a.txt");
   EXPECT_EQ(MakeUniqueOutputPath(platform::FromPath(dir.Path()), L"a.pdf", KIND_TEXT), dir.Wide("a(1).txt"));
+}
+
+// Reservations are files on disk: a name handed to one job is taken for every other
+// converter, in this process or another, until the job gives it back.
+TEST(OutputPath, ReservationsAreMadeOnDiskAndGivenBack) {
+  TempDir dir;
+  const std::wstring folder = platform::FromPath(dir.Path());
+  std::wstring error;
+  const std::wstring first = ReserveOutputPath(folder, L"a.pdf", KIND_TEXT, error);
+  const std::wstring second = ReserveOutputPath(folder, L"a.pdf", KIND_TEXT, error);
+  EXPECT_EQ(first, dir.Wide("a.txt"));
+  EXPECT_EQ(second, dir.Wide("a(1).txt"));
+  EXPECT_EQ(fs::file_size(dir / "a.txt"), 0u);
+  std::ofstream(dir / "a(1).txt") << "written";
+  ReleaseOutputPath(first);
+  ReleaseOutputPath(second);
+  EXPECT_FALSE(fs::exists(dir / "a.txt"));     // nothing was written to it
+  EXPECT_TRUE(fs::exists(dir / "a(1).txt"));   // a finished output stays
+
+  EXPECT_EQ(ReserveOutputPath(dir.Wide("missing"), L"a.pdf", KIND_TEXT, error), L"");
+  EXPECT_EQ(error, L"Cannot create the output file in the output folder: No such file or directory");
+}
+
+TEST(OutputPath, ConvertersReservingAtOnceNeverShareAName) {
+  TempDir dir;
+  const std::wstring folder = platform::FromPath(dir.Path());
+  std::vector<std::vector<std::wstring>> names(8);
+  std::vector<std::thread> threads;
+  for (auto& mine : names)
+    threads.emplace_back([&folder, &mine] {
+      std::wstring error;
+      for (int i = 0; i < 25; ++i) mine.push_back(ReserveOutputPath(folder, L"same.pdf", KIND_POWERPOINT, error));
+    });
+  for (auto& thread : threads) thread.join();
+  std::set<std::wstring> distinct;
+  for (const auto& mine : names) distinct.insert(mine.begin(), mine.end());
+  distinct.erase(L"");
+  EXPECT_EQ(distinct.size(), 200u);
 }
 
 }  // namespace

@@ -21,24 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing_support::TempDir;
 
-// A PDF from numbered objects (1 is the catalog) with a correct cross-reference table.
-std::string HandWritten(const std::vector<std::string>& objects) {
-  std::string body = "%PDF-1.7\n";
-  std::vector<size_t> offsets;
-  for (size_t i = 0; i < objects.size(); ++i) {
-    offsets.push_back(body.size());
-    body += std::to_string(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-  }
-  const size_t xref = body.size();
-  body += "xref\n0 " + std::to_string(objects.size() + 1) + "\n0000000000 65535 f \n";
-  for (size_t offset : offsets) {
-    char line[32];
-    std::snprintf(line, sizeof line, "%010zu 00000 n \n", offset);
-    body += line;
-  }
-  return body + "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
-         std::to_string(xref) + "\n%%EOF\n";
-}
+using fixtures::HandWrittenPdf;
 
 // `copies` repetitions of `unit`, Flate-compressed.
 std::string Deflated(const std::string& unit, size_t copies) {
@@ -67,7 +50,7 @@ std::string Deflated(const std::string& unit, size_t copies) {
 }
 
 std::string PageWithContent(const std::string& resources, const std::string& contentDict, const std::string& content) {
-  return HandWritten({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+  return HandWrittenPdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
                       "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 300] /Resources " + resources +
                           " /Contents 4 0 R >>",
                       "<< /Length " + std::to_string(content.size()) + contentDict + " >>\nstream\n" + content +
@@ -93,6 +76,28 @@ std::string FileBytes(const fs::path& path) {
   std::stringstream bytes;
   bytes << in.rdbuf();
   return bytes.str();
+}
+
+// A poisoned first page, then a sound page with text: the bomb in the first page's content
+// or its font file expands to 1 GiB.
+std::string PoisonedThenSoundPage(bool bombInFont) {
+  const std::string bomb = Deflated(bombInFont ? std::string(64, '\0') : "q Q\n", (size_t{1} << 30) / (bombInFont ? 64 : 4));
+  const std::string sound = "BT /H 12 Tf 20 20 Td (Next page) Tj ET";
+  const std::string shown = "BT /B 12 Tf 20 20 Td (Bomb) Tj ET";
+  const std::string helvetica = "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>";
+  return HandWrittenPdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R 5 0 R] /Count 2 >>",
+                      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 300] /Resources << /Font << /B 7 0 R >> >> "
+                      "/Contents 4 0 R >>",
+                      bombInFont ? "<< /Length " + std::to_string(shown.size()) + " >>\nstream\n" + shown + "\nendstream"
+                                 : "<< /Length " + std::to_string(bomb.size()) + " /Filter /FlateDecode >>\nstream\n" +
+                                       bomb + "\nendstream",
+                      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 300] /Resources << /Font << /H " + helvetica +
+                          " >> >> /Contents 6 0 R >>",
+                      "<< /Length " + std::to_string(sound.size()) + " >>\nstream\n" + sound + "\nendstream",
+                      "<< /Type /Font /Subtype /TrueType /BaseFont /Bomb /FontDescriptor << /Type /FontDescriptor "
+                      "/FontName /Bomb /Flags 32 /FontFile2 8 0 R >> >>",
+                      "<< /Length " + std::to_string(bombInFont ? bomb.size() : 0) +
+                          " /Filter /FlateDecode >>\nstream\n" + (bombInFont ? bomb : "") + "\nendstream"});
 }
 
 fixtures::DocSpec OnePage(fixtures::PageSpec page) {
@@ -159,7 +164,7 @@ std::vector<Case> Cases() {
                          if (b[i] >= '0' && b[i] <= '9') b[i] = '7';
                    }), DONE, 3});
   cases.push_back({"cross-reference chain that loops back to itself", FromBytes([] {
-                     std::string b = HandWritten({"<< /Type /Catalog /Pages 2 0 R >>",
+                     std::string b = HandWrittenPdf({"<< /Type /Catalog /Pages 2 0 R >>",
                                                   "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
                                                   "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>"});
                      const size_t at = b.rfind("startxref\n") + 10;
@@ -167,14 +172,21 @@ std::vector<Case> Cases() {
                      b.replace(b.rfind("/Root 1 0 R >>"), 14, "/Root 1 0 R /Prev " + xref + " >>");
                      return b;
                    }), DONE});
+  // The looping entry is dropped from the tree, which then holds its one real page.
   cases.push_back({"page tree loop", FromBytes([] {
-                     return HandWritten({"<< /Type /Catalog /Pages 2 0 R >>",
+                     return HandWrittenPdf({"<< /Type /Catalog /Pages 2 0 R >>",
                                          "<< /Type /Pages /Kids [2 0 R 3 0 R] /Count 2 >>",
                                          "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] >>"});
-                   }), DONE_WITH_BLANK_PAGE});
+                   }), DONE});
+  cases.push_back({"page tree counting 2^31-1 pages over three", FromBytes([] {
+                     return fixtures::PageTreePdfBytes("<< /Type /Pages /Kids [3 0 R 4 0 R 5 0 R] /Count 2147483647 >>");
+                   }), DONE, 3});
+  cases.push_back({"page tree counting no pages over three", FromBytes([] {
+                     return fixtures::PageTreePdfBytes("<< /Type /Pages /Kids [3 0 R 4 0 R 5 0 R] /Count 0 >>");
+                   }), DONE, 3});
   cases.push_back({"object stream that contains itself", FromBytes([] {
                      const std::string objects = "4 0 ";
-                     return HandWritten({"<< /Type /Catalog /Pages 2 0 R >>",
+                     return HandWrittenPdf({"<< /Type /Catalog /Pages 2 0 R >>",
                                          "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
                                          "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 4 0 R >>",
                                          "<< /Type /ObjStm /N 1 /First 4 /Extends 4 0 R /Length 4 >>\nstream\n" +
@@ -185,17 +197,20 @@ std::vector<Case> Cases() {
                             "5 0 obj\n<< /Type /XObject /Subtype /Form /BBox [0 0 300 300] /Resources << /XObject << /F 5 0 R >> >> /Length 19 >>\nstream\n0 0 m 9 9 l S /F Do\nendstream\nendobj\n";
                    }), DONE});
   cases.push_back({"forms nested 400 deep", FromBytes(FormsNestedDeep), DONE});
+  // A job none of whose pages can be read fails rather than writing a blank page.
   cases.push_back({"decompression bomb in the content (1 GiB)", FromBytes([] {
                      return PageWithContent("<< >>", " /Filter /FlateDecode", Deflated("q Q\n", size_t{1} << 28));
-                   }), DONE_WITH_BLANK_PAGE});
+                   }), FAILED});
+  cases.push_back({"decompression bomb on the first of two pages", FromBytes([] { return PoisonedThenSoundPage(false); }),
+                   DONE_WITH_BLANK_PAGE, 2});
   cases.push_back({"page of 14400 x 14400 pt", FromDocument([] { return OnePage(Sized(14400, 14400)); }), DONE});
   cases.push_back({"page of 1 x 1 pt", FromDocument([] { return OnePage(Sized(1, 1)); }), DONE});
   cases.push_back({"zero-size media box", FromBytes([] {
-                     return HandWritten({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                     return HandWrittenPdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
                                          "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 0 0] >>"});
                    }), DONE});
   cases.push_back({"negative media box", FromBytes([] {
-                     return HandWritten({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                     return HandWrittenPdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
                                          "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 -300 -400] >>"});
                    }), DONE});
   cases.push_back({"font that fails to load", FromBytes([] {
@@ -286,28 +301,6 @@ TEST(HostileFiles, EveryFileEndsInACleanResult) {
       }
     }
   }
-}
-
-// A poisoned first page, then a sound page with text: the bomb in the first page's content
-// or its font file expands to 1 GiB.
-std::string PoisonedThenSoundPage(bool bombInFont) {
-  const std::string bomb = Deflated(bombInFont ? std::string(64, '\0') : "q Q\n", (size_t{1} << 30) / (bombInFont ? 64 : 4));
-  const std::string sound = "BT /H 12 Tf 20 20 Td (Next page) Tj ET";
-  const std::string shown = "BT /B 12 Tf 20 20 Td (Bomb) Tj ET";
-  const std::string helvetica = "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>";
-  return HandWritten({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R 5 0 R] /Count 2 >>",
-                      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 300] /Resources << /Font << /B 7 0 R >> >> "
-                      "/Contents 4 0 R >>",
-                      bombInFont ? "<< /Length " + std::to_string(shown.size()) + " >>\nstream\n" + shown + "\nendstream"
-                                 : "<< /Length " + std::to_string(bomb.size()) + " /Filter /FlateDecode >>\nstream\n" +
-                                       bomb + "\nendstream",
-                      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 300 300] /Resources << /Font << /H " + helvetica +
-                          " >> >> /Contents 6 0 R >>",
-                      "<< /Length " + std::to_string(sound.size()) + " >>\nstream\n" + sound + "\nendstream",
-                      "<< /Type /Font /Subtype /TrueType /BaseFont /Bomb /FontDescriptor << /Type /FontDescriptor "
-                      "/FontName /Bomb /Flags 32 /FontFile2 8 0 R >> >>",
-                      "<< /Length " + std::to_string(bombInFont ? bomb.size() : 0) +
-                          " /Filter /FlateDecode >>\nstream\n" + (bombInFont ? bomb : "") + "\nendstream"});
 }
 
 // The page guard: a page that runs out of time or memory is left blank, the user is told,

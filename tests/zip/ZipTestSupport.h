@@ -1,17 +1,23 @@
 #pragma once
-// Test helpers for the archive writer: an independent parser of the bytes we write, raw
-// inflate, file-tree builders and a sink that fails after N bytes.
+// Test helpers for the archive writer: an independent parser of the bytes we write (ZIP64
+// fields included), raw inflate, file-tree builders, a sink that fails after N bytes and one
+// that keeps a multi-gigabyte archive without its runs of zeros.
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -21,11 +27,53 @@ namespace zip_testing {
 
 using Bytes = std::vector<uint8_t>;
 
-inline uint16_t U16(const Bytes& b, size_t at) { return static_cast<uint16_t>(b.at(at) | (b.at(at + 1) << 8)); }
-inline uint32_t U32(const Bytes& b, size_t at) { return U16(b, at) | (static_cast<uint32_t>(U16(b, at + 2)) << 16); }
-inline std::string Str(const Bytes& b, size_t at, size_t n) {
+constexpr uint32_t kMarker32 = 0xFFFFFFFF;  // a 32-bit field whose value is in the ZIP64 field
+
+// A multi-gigabyte archive in memory: every append that is not all zeros is kept at its offset;
+// runs of zeros between them (the data of a sparse source) are only counted.
+struct SparseBytes {
+  std::map<uint64_t, Bytes> chunks;  // kept appends by archive offset
+  uint64_t total = 0;                // bytes appended, kept or not
+
+  uint64_t size() const { return total; }
+  uint8_t at(uint64_t i) const {
+    if (i >= total) throw std::out_of_range("beyond the archive");
+    auto it = chunks.upper_bound(i);
+    if (it == chunks.begin()) return 0;
+    --it;
+    return i - it->first < it->second.size() ? it->second[i - it->first] : 0;
+  }
+};
+
+template <typename B>
+uint8_t Byte(const B& b, uint64_t at) {
+  return static_cast<uint8_t>(b.at(at));
+}
+template <typename B>
+uint16_t U16(const B& b, uint64_t at) {
+  return static_cast<uint16_t>(Byte(b, at) | (Byte(b, at + 1) << 8));
+}
+template <typename B>
+uint32_t U32(const B& b, uint64_t at) {
+  return U16(b, at) | (static_cast<uint32_t>(U16(b, at + 2)) << 16);
+}
+template <typename B>
+uint64_t U64(const B& b, uint64_t at) {
+  return U32(b, at) | (static_cast<uint64_t>(U32(b, at + 4)) << 32);
+}
+template <typename B>
+std::string Str(const B& b, uint64_t at, uint64_t n) {
   if (at + n > b.size()) throw std::out_of_range("string beyond the archive");
-  return std::string(b.begin() + static_cast<long>(at), b.begin() + static_cast<long>(at + n));
+  std::string out(static_cast<size_t>(n), '\0');
+  for (uint64_t i = 0; i < n; ++i) out[i] = static_cast<char>(Byte(b, at + i));
+  return out;
+}
+
+// Little-endian bytes as they appear in a record.
+inline std::string Le(uint64_t v, size_t width) {
+  std::string out;
+  for (size_t i = 0; i < width; ++i) out += static_cast<char>(v >> (8 * i));
+  return out;
 }
 
 // The fields of one header as found in the archive bytes.
@@ -46,32 +94,97 @@ struct Header {
   uint16_t internalAttributes = 0;  // central only
   uint32_t externalAttributes = 0;  // central only
   uint32_t localOffset = 0;         // central only
+  // The values a reader takes: the 32-bit field, or for the marker the ZIP64 field's value.
+  uint64_t fullCompressedSize = 0;
+  uint64_t fullSize = 0;
+  uint64_t fullLocalOffset = 0;     // central only
 };
 
 struct Entry {
   Header local;
   Header central;
-  std::string data;  // the entry's data bytes as stored in the archive
+  std::string data;  // the entry's data bytes as stored in the archive; not read beyond 64 MiB
 };
 
 struct Archive {
   std::vector<Entry> entries;
-  uint32_t directorySize = 0;
-  uint32_t directoryOffset = 0;
+  uint64_t directorySize = 0;
+  uint64_t directoryOffset = 0;
+  bool zip64 = false;  // the ZIP64 end record and locator precede the end record
 };
 
-// Parses an archive the way a reader would: end record, central directory, local headers.
-// Throws std::out_of_range (caught by the test as a failure) on truncated input.
-inline Archive Parse(const Bytes& b) {
+// The ZIP64 field's values for `marked` 32-bit fields that hold the marker. The field must be
+// present exactly when a field is marked and hold nothing else.
+inline std::vector<uint64_t> Zip64Values(const std::string& extra, size_t marked) {
+  const Bytes b(extra.begin(), extra.end());
+  std::optional<size_t> found;
+  for (size_t at = 0; at < b.size(); at += 4 + U16(b, at + 2)) {
+    if (U16(b, at) != 0x0001) continue;
+    if (found) throw std::out_of_range("two ZIP64 fields");
+    found = at;
+  }
+  if (!found) {
+    if (marked > 0) throw std::out_of_range("a marked field without a ZIP64 field");
+    return {};
+  }
+  if (U16(b, *found + 2) != 8 * marked) throw std::out_of_range("ZIP64 field of the wrong length");
+  std::vector<uint64_t> values;
+  for (size_t i = 0; i < marked; ++i) values.push_back(U64(b, *found + 4 + 8 * i));
+  return values;
+}
+
+// Applies the ZIP64 field to the size fields (both, as a local header needs them) and, in a
+// central header, the offset.
+inline void ResolveZip64(Header& h, bool central) {
+  const bool sizes = h.size == kMarker32 || h.compressedSize == kMarker32;
+  if (!central && sizes && (h.size != kMarker32 || h.compressedSize != kMarker32))
+    throw std::out_of_range("a local ZIP64 field needs both sizes");
+  const bool offset = central && h.localOffset == kMarker32;
+  const std::vector<uint64_t> v =
+      Zip64Values(h.extra, (h.size == kMarker32) + (h.compressedSize == kMarker32) + offset);
+  size_t i = 0;
+  h.fullSize = h.size == kMarker32 ? v.at(i++) : h.size;
+  h.fullCompressedSize = h.compressedSize == kMarker32 ? v.at(i++) : h.compressedSize;
+  h.fullLocalOffset = offset ? v.at(i++) : h.localOffset;
+}
+
+// Whether a classic end record field holds the value, or the marker for a value it cannot.
+inline bool ClassicFieldMatches(uint64_t field, uint64_t value, uint64_t marker) {
+  return field == value || (field == marker && value >= marker);
+}
+
+// Parses an archive the way a reader would: end records, central directory, local headers.
+// Throws std::out_of_range (caught by the test as a failure) on truncated or inconsistent input.
+template <typename B>
+Archive Parse(const B& b) {
+  constexpr uint64_t kMaxData = 64 << 20;
   Archive a;
   if (b.size() < 22) throw std::out_of_range("shorter than an end record");
-  const size_t end = b.size() - 22;
+  const uint64_t end = b.size() - 22;
   if (U32(b, end) != 0x06054B50) throw std::out_of_range("no end record");
-  const uint16_t count = U16(b, end + 10);
+  uint64_t count = U16(b, end + 10);
   a.directorySize = U32(b, end + 12);
   a.directoryOffset = U32(b, end + 16);
-  size_t at = a.directoryOffset;
-  for (uint16_t i = 0; i < count; ++i) {
+  uint64_t directoryEnd = end;
+  if (end >= 20 && U32(b, end - 20) == 0x07064B50) {
+    const uint64_t z = U64(b, end - 12);
+    if (U32(b, end - 16) != 0 || U32(b, end - 4) != 1) throw std::out_of_range("locator names another disk");
+    if (z + 56 != end - 20 || U32(b, z) != 0x06064B50 || U64(b, z + 4) != 44)
+      throw std::out_of_range("no ZIP64 end record right before its locator");
+    if (U16(b, z + 14) != 45 || U32(b, z + 16) != 0 || U32(b, z + 20) != 0 || U64(b, z + 24) != U64(b, z + 32))
+      throw std::out_of_range("ZIP64 end record fields");
+    const uint64_t count64 = U64(b, z + 32), size64 = U64(b, z + 40), offset64 = U64(b, z + 48);
+    if (!ClassicFieldMatches(count, count64, 0xFFFF) || !ClassicFieldMatches(a.directorySize, size64, kMarker32) ||
+        !ClassicFieldMatches(a.directoryOffset, offset64, kMarker32))
+      throw std::out_of_range("end record disagrees with the ZIP64 end record");
+    a.zip64 = true;
+    count = count64;
+    a.directorySize = size64;
+    a.directoryOffset = offset64;
+    directoryEnd = z;
+  }
+  uint64_t at = a.directoryOffset;
+  for (uint64_t i = 0; i < count; ++i) {
     if (U32(b, at) != 0x02014B50) throw std::out_of_range("no central header");
     Entry e;
     Header& c = e.central;
@@ -92,9 +205,10 @@ inline Archive Parse(const Bytes& b) {
     c.localOffset = U32(b, at + 42);
     c.name = Str(b, at + 46, n);
     c.extra = Str(b, at + 46 + n, x);
+    ResolveZip64(c, true);
     at += 46 + n + x + c.commentLength;
 
-    size_t lo = c.localOffset;
+    const uint64_t lo = c.fullLocalOffset;
     if (U32(b, lo) != 0x04034B50) throw std::out_of_range("no local header");
     Header& l = e.local;
     l.needed = U16(b, lo + 4);
@@ -108,10 +222,13 @@ inline Archive Parse(const Bytes& b) {
     const uint16_t ln = U16(b, lo + 26), lx = U16(b, lo + 28);
     l.name = Str(b, lo + 30, ln);
     l.extra = Str(b, lo + 30 + ln, lx);
-    e.data = Str(b, lo + 30 + ln + lx, l.compressedSize);
+    ResolveZip64(l, false);
+    const uint64_t dataOffset = lo + 30 + ln + lx;
+    if (dataOffset + l.fullCompressedSize > a.directoryOffset) throw std::out_of_range("data runs into the directory");
+    if (l.fullCompressedSize <= kMaxData) e.data = Str(b, dataOffset, l.fullCompressedSize);
     a.entries.push_back(std::move(e));
   }
-  if (at != static_cast<size_t>(a.directoryOffset) + a.directorySize || at != end)
+  if (at != a.directoryOffset + a.directorySize || at != directoryEnd)
     throw std::out_of_range("central directory size does not match");
   return a;
 }
@@ -204,5 +321,46 @@ class FailingSink : public IZipSink {
   size_t m_limit;
   bool m_failCommit;
 };
+
+// Keeps what is written in a SparseBytes, so that an archive of more than 4 GiB costs only
+// its headers and small data.
+class SparseSink : public IZipSink {
+ public:
+  explicit SparseSink(SparseBytes& bytes) : m_bytes(bytes) {}
+
+  bool Append(const uint8_t* data, size_t size) override {
+    // All bytes equal the first, and the first is zero.
+    const bool zeros = size > 0 && data[0] == 0 && std::memcmp(data, data + 1, size - 1) == 0;
+    if (size > 0 && !zeros) m_bytes.chunks[m_bytes.total] = Bytes(data, data + size);
+    m_bytes.total += size;
+    return true;
+  }
+  // The writer patches only local headers, which were appended whole and are never all zeros.
+  bool WriteAt(uint64_t offset, const uint8_t* data, size_t size) override {
+    auto it = m_bytes.chunks.upper_bound(offset);
+    if (it == m_bytes.chunks.begin()) return false;
+    --it;
+    if (offset + size > it->first + it->second.size()) return false;
+    std::copy(data, data + size, it->second.begin() + static_cast<long>(offset - it->first));
+    return true;
+  }
+  bool Commit() override { return true; }
+  void Discard() override {}
+
+ private:
+  SparseBytes& m_bytes;
+};
+
+// Writes the archive as a sparse file: the kept chunks at their offsets, holes for the zeros.
+inline bool WriteSparseFile(const SparseBytes& bytes, const std::filesystem::path& path) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  bool ok = ::ftruncate(fd, static_cast<off_t>(bytes.total)) == 0;
+  for (const auto& [offset, chunk] : bytes.chunks) {
+    const ssize_t n = ::pwrite(fd, chunk.data(), chunk.size(), static_cast<off_t>(offset));
+    ok = ok && n == static_cast<ssize_t>(chunk.size());
+  }
+  return ::close(fd) == 0 && ok;
+}
 
 }  // namespace zip_testing
