@@ -128,6 +128,7 @@ int OpenWithEngine(const std::wstring& path, const std::string& password, size_t
 }
 
 void ReleaseOpened(OpenedDocument& opened) {
+  ReleasePageTree(opened.ctx, opened.doc);
   if (opened.doc) pdf_drop_document(opened.ctx, opened.doc);
   if (opened.file) std::fclose(opened.file);
   if (opened.ctx) fz_drop_context(opened.ctx);

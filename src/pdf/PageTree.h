@@ -13,7 +13,14 @@ constexpr int kMaxPageCount = 1000000;
 
 // Walks the page tree of `doc` (bounded by the file's size, cycle-safe, without recursion)
 // and returns the number of pages it holds, at most kMaxPageCount. On the way, kids that
-// are no dictionaries and kids that lead back to an ancestor are removed, and every /Count
-// is set to the pages found beneath its node. Engine errors end inside: a tree that
-// cannot be read counts the pages found before the error. Never negative.
+// are no dictionaries and kids that lead back to an ancestor are removed, every /Count is
+// set to the pages found beneath its node, a /Kids array too long for quick lookups is
+// balanced into a tree of direct nodes, and the engine is given its map from page object
+// to page number. Engine errors end inside: a tree that cannot be read counts the pages
+// found before the error. Never negative.
 int CountPageTree(fz_context* ctx, pdf_document* doc);
+
+// Frees the page map CountPageTree gave the engine (dropping the document does not); call
+// before the document is dropped. Never fails; does nothing when there is none.
+void ReleasePageTree(fz_context* ctx, pdf_document* doc);
+

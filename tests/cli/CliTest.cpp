@@ -99,6 +99,7 @@ TEST_F(CliTest, UsageErrorsExitTwoAndWriteNothing) {
       {{"--output-dir", file}, "Output folder does not exist, please select a valid output folder."},
       {{"--to", "docx"}, "docx"},
       {{"--jobs", "0"}, "--jobs"},
+      {{"--memory-limit", "10"}, "--memory-limit"},
       {{"--password-file", In("no-such-file")}, "password file"},
       {{"--password", "a", "--password-file", file}, "not both"},
   };
