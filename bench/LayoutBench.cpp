@@ -12,8 +12,9 @@
 
 #include "BenchDocuments.h"
 #include "FixtureBuilder.h"
-#include "capture/TextPage.h"
+#include "model/TextPage.h"
 #include "driver/OutputKind.h"
+#include "support/CapturedDocument.h"
 #include "layout/LayoutAnalysis.h"
 #include "pdf/MuInterface.h"
 #include "platform/Strings.h"
@@ -72,7 +73,7 @@ double ParseSeconds(const std::string& path) {
 double AnalysisSeconds(const std::wstring& path, void (*analyze)(nsPDFData::CTextPage&), size_t& words) {
   double best = 1e9;
   for (int run = 0; run < kRuns; ++run) {
-    CMuInterface doc;
+    testing_support::CCapturedDocument doc;
     doc.m_nOutputKind = KIND_CSV;  // a kind without analysis: the tree as captured
     if (doc.OpenDocument(path, "", "") < 1) return -1;
     nsPDFData::CTextPage* page = doc.LoadPage(1);
@@ -96,7 +97,7 @@ struct PerPage {
 };
 
 bool MeasurePerPage(const std::wstring& path, int pages, PerPage& out) {
-  CMuInterface doc;
+  testing_support::CCapturedDocument doc;
   doc.m_nOutputKind = KIND_CSV;
   if (doc.OpenDocument(path, "", "") < pages) return false;
   for (int n = 1; n <= pages; ++n) {

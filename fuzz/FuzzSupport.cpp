@@ -4,8 +4,16 @@
 
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <system_error>
+#include <vector>
 
+#include "driver/ConvertFile.h"
+#include "driver/Converter.h"
+#include "driver/OutputKind.h"
+#include "pdf/MuInterface.h"
+#include "pptx/PptxWriter.h"
+#include "text/DocumentWriter.h"
 #include "platform/Strings.h"
 
 namespace fuzzing {
@@ -31,6 +39,11 @@ class CWorkFolder {
   bool m_bOwned = false;         // made by us, so removed by us
 };
 
+class CQuietSink : public IConvertSink {
+ public:
+  void OnConvertNotify(const CConvertNotify&) override {}
+};
+
 }  // namespace
 
 const std::filesystem::path& WorkFolder() {
@@ -51,6 +64,41 @@ void Fail(const char* what) {
   std::fprintf(stderr, "fuzz target: %s\n", what);
   std::fflush(stderr);
   std::abort();
+}
+
+void CheckJob(int kind, const std::wstring& input, const std::vector<int32_t>& pages) {
+  static CQuietSink sink;
+  CConverter converter;
+  converter.SetPresentationWriter(std::make_unique<CPptxWriter>());
+  converter.SetTextWriter(std::make_unique<CDocumentWriter>());
+  // Tight bounds keep hostile inputs inside the fuzzer's own timeout; sound ones stay far inside.
+  converter.SetPageLimits(2000, size_t{1} << 30);
+  converter.SetOwner(&sink, platform::Utf8ToWide(PAGEVANE_FUZZ_PROGRAM_DIR));
+  const std::filesystem::path output = WorkFolder() / ("output" + platform::WideToUtf8Lossy(GetKindExtension(kind)));
+  CConvertJob job;
+  job.m_strInputPath = input;
+  job.m_strOutputPath = platform::FromPath(output);
+  job.m_vecPages = pages;
+  job.m_nKind = kind;
+  job.m_nItemIndex = 1;
+  const int result = converter.RunJob(job);
+  std::error_code ec;
+  const bool exists = std::filesystem::exists(output, ec);
+  if (result == CONVERT_DONE && !exists) Fail("job done without its output file");
+  if (result == CONVERT_FAILED && converter.Message().empty()) Fail("job failed without a reason");
+  if (result == CONVERT_FAILED && exists) Fail("failed job left its output file");
+  if (result == CONVERT_CANCELLED) Fail("job cancelled without a cancel");
+  std::filesystem::remove(output, ec);
+}
+
+int CheckJobs(const std::wstring& input) {
+  const int count = CMuInterface::CheckDocument(input, "", "");
+  // A file that does not open still runs as a one-page job: the open failure path is tested too.
+  std::vector<int32_t> pages{1};
+  for (int page = 2; page <= count && page <= kMaxJobPages; ++page) pages.push_back(page);
+  CheckJob(KIND_POWERPOINT, input, pages);
+  CheckJob(KIND_TEXT, input, pages);
+  return count;
 }
 
 }  // namespace fuzzing

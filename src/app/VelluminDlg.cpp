@@ -30,6 +30,8 @@
 #include "app/VelluminDlgInternal.h"
 #include "app/preview/PreviewPane.h"
 #include "driver/Converter.h"
+#include "pptx/PptxWriter.h"
+#include "text/DocumentWriter.h"
 #include "platform/ProgramDir.h"
 #include "settings/ConfigFile.h"
 #include "update/DownloadDlg.h"
@@ -93,6 +95,8 @@ CVelluminDlg::CVelluminDlg(const QString& strProgramDir, const QString& strDocum
 
   // The worker lives from here to the destructor; its notifications come through m_sink.
   m_pConverter = std::make_unique<CConverter>();
+  m_pConverter->SetPresentationWriter(std::make_unique<CPptxWriter>());
+  m_pConverter->SetTextWriter(std::make_unique<CDocumentWriter>());
   m_pConverter->Start(&m_sink, m_strProgramDir.toStdWString());
 
   m_pConfig = std::make_unique<CConfigFile>(

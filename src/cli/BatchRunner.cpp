@@ -1,6 +1,7 @@
 #include "cli/BatchRunner.h"
 
 #include <algorithm>
+#include <cwctype>
 #include <filesystem>
 #include <system_error>
 
@@ -9,10 +10,15 @@
 #include "cli/PasswordPrompt.h"
 #include "cli/ProgressDisplay.h"
 #include "driver/Converter.h"
+#include "driver/JobBuilder.h"
+#include "driver/OpenFailure.h"
+#include "driver/OutputPath.h"
 #include "driver/PageRange.h"
 #include "pdf/MuInterface.h"
 #include "platform/ProgramDir.h"
 #include "platform/Strings.h"
+#include "pptx/PptxWriter.h"
+#include "text/DocumentWriter.h"
 
 // One converter and the sink through which its worker reports.
 class CBatchRunner::CSlot : public IConvertSink {
@@ -29,20 +35,20 @@ class CBatchRunner::CSlot : public IConvertSink {
 
 namespace {
 
-std::string DescribeOpenFailure(int code, const std::wstring& path) {
-  switch (code) {
-    case OPEN_NO_CONTEXT: return "The PDF engine could not be started.";
-    case OPEN_CANNOT_READ: {
-      std::error_code ec;
-      auto fsPath = platform::ToPath(path);
-      if (fsPath && !std::filesystem::exists(*fsPath, ec)) return "The file does not exist.";
-      if (fsPath && std::filesystem::is_directory(*fsPath, ec)) return "It is a folder, not a PDF file.";
-      return "The file cannot be opened for reading.";
-    }
-    case OPEN_BAD_PATH: return "The file's path is too long or cannot be converted.";
-    case OPEN_NEEDS_PASSWORD: return "The password does not open the file.";
-    default: return "The file is not a PDF or is damaged.";
-  }
+bool EndsInPdf(const std::wstring& name) {
+  if (name.size() < 4) return false;
+  std::wstring tail = name.substr(name.size() - 4);
+  for (auto& c : tail) c = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
+  return tail == L".pdf";
+}
+
+// The name the output is named after. The naming rule drops the last four characters,
+// which are ".pdf" for every file the desktop program admits; any other name is kept
+// whole, so "notes" gives "notes.txt".
+std::wstring OutputFileName(const std::wstring& inputPath) {
+  const size_t slash = inputPath.find_last_of(L'/');
+  std::wstring fileName = slash == std::wstring::npos ? inputPath : inputPath.substr(slash + 1);
+  return EndsInPdf(fileName) ? fileName : fileName + L".pdf";
 }
 
 }  // namespace
@@ -51,7 +57,7 @@ CBatchRunner::CBatchRunner(const CCliOptions& options, CProgressDisplay& display
     : m_options(options),
       m_display(display),
       m_interrupts(interrupts),
-      m_namer(platform::Utf8ToWide(options.m_strOutputDir)),
+      m_strOutputDir(platform::Utf8ToWide(options.m_strOutputDir)),
       m_strProgramDir(platform::GetProgramDir()) {}
 
 CBatchRunner::~CBatchRunner() { Close(); }
@@ -62,7 +68,10 @@ int CBatchRunner::Run() {
     CInterruptShield workersIgnoreCtrlC;
     for (size_t i = 0; i < converters; ++i) {
       m_vecSlots.push_back(std::make_unique<CSlot>(*this));
-      m_vecSlots.back()->m_converter.m_muInterface.SetPageLimits(0, m_options.m_nMemoryLimitBytes);
+      CConverter& converter = m_vecSlots.back()->m_converter;
+      converter.SetPresentationWriter(std::make_unique<CPptxWriter>());
+      converter.SetTextWriter(std::make_unique<CDocumentWriter>());
+      converter.SetPageLimits(0, m_options.m_nMemoryLimitBytes);
       m_vecSlots.back()->m_converter.Start(m_vecSlots.back().get(), m_strProgramDir);
     }
   }
@@ -138,7 +147,7 @@ bool CBatchRunner::Handle(const CEvent& event) {
       m_display.Failed(slot.m_nItem, input, message.empty() ? "The conversion failed." : message);
       break;
   }
-  m_namer.Release(slot.m_strOutput);
+  ReleaseOutputPath(slot.m_strOutput);
   slot.m_nItem = 0;
   slot.m_strOutput.clear();
   return true;
@@ -148,7 +157,7 @@ void CBatchRunner::StartNext(CSlot& slot) {
   while (m_nNextFile < m_options.m_vecFiles.size() && !m_interrupts.IsRaised()) {
     const size_t index = m_nNextFile++;
     CConvertJob job;
-    if (!BuildJob(index, job)) continue;
+    if (!PrepareJob(index, job)) continue;
     slot.m_nItem = job.m_nItemIndex;
     slot.m_strOutput = job.m_strOutputPath;
     m_display.Started(job.m_nItemIndex, m_options.m_vecFiles[index]);
@@ -157,7 +166,7 @@ void CBatchRunner::StartNext(CSlot& slot) {
   }
 }
 
-bool CBatchRunner::BuildJob(size_t index, CConvertJob& job) {
+bool CBatchRunner::PrepareJob(size_t index, CConvertJob& job) {
   const std::wstring path = platform::Utf8ToWide(m_options.m_vecFiles[index]);
   // Paths travel as wide strings: a name whose bytes are not UTF-8 cannot be reached.
   if (platform::WideToUtf8(path) != m_options.m_vecFiles[index]) {
@@ -168,7 +177,7 @@ bool CBatchRunner::BuildJob(size_t index, CConvertJob& job) {
   int pageCount = CMuInterface::CheckDocument(path, "", "");
   if (pageCount == OPEN_NEEDS_PASSWORD && !FindPassword(index, path, password, pageCount)) return false;
   if (pageCount < 0) {
-    Fail(index, DescribeOpenFailure(pageCount, path));
+    Fail(index, platform::WideToUtf8Lossy(DescribeOpenFailure(pageCount, EOpenFailureWording::Checked, path)));
     return false;
   }
   if (pageCount == 0) {
@@ -181,19 +190,18 @@ bool CBatchRunner::BuildJob(size_t index, CConvertJob& job) {
                     (pageCount == 1 ? " page." : " pages."));
     return false;
   }
+  CJobRequest request;
+  request.m_strInputPath = path;
+  request.m_strFileName = OutputFileName(path);
+  request.m_nKind = m_options.m_nKind;
+  request.m_strPageRange = m_options.m_strPageRange;
+  request.m_nPageCount = pageCount;
+  request.m_strUserPassword = password;
+  request.m_nItemIndex = static_cast<int32_t>(index + 1);
   std::wstring error;
-  job.m_strOutputPath = m_namer.Reserve(path, m_options.m_nKind, error);
-  if (job.m_strOutputPath.empty()) {
-    Fail(index, platform::WideToUtf8Lossy(error));
-    return false;
-  }
-  job.m_strInputPath = path;
-  for (int page : GetPageList(m_options.m_strPageRange, pageCount)) job.m_vecPages.push_back(page);
-  job.m_strUserPassword = password;
-  job.m_nKind = m_options.m_nKind;
-  job.m_nWriterMode = 1;
-  job.m_nItemIndex = static_cast<int32_t>(index + 1);
-  return true;
+  if (BuildJob(request, m_strOutputDir, job, error)) return true;
+  Fail(index, platform::WideToUtf8Lossy(error));
+  return false;
 }
 
 bool CBatchRunner::FindPassword(size_t index, const std::wstring& path, std::string& password, int& pageCount) {

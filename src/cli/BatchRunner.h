@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "cli/CliOptions.h"
-#include "cli/OutputNamer.h"
 #include "driver/ConvertJob.h"
 #include "driver/ConvertNotify.h"
 
@@ -51,7 +50,7 @@ class CBatchRunner {
   // Builds jobs for the next files until one is queued on `slot` or none is left.
   void StartNext(CSlot& slot);
   // Checks file `index` and builds its job; false (after reporting why) when it cannot run.
-  bool BuildJob(size_t index, CConvertJob& job);
+  bool PrepareJob(size_t index, CConvertJob& job);
   // The password that opens the file, asking for it when allowed; false when none does.
   bool FindPassword(size_t index, const std::wstring& path, std::string& password, int& pageCount);
   void Fail(size_t index, const std::string& reason);
@@ -62,7 +61,7 @@ class CBatchRunner {
   const CCliOptions& m_options;
   CProgressDisplay& m_display;
   CInterruptWatch& m_interrupts;
-  COutputNamer m_namer;                 // unique names in the output folder
+  std::wstring m_strOutputDir;          // the output folder, as given
   std::wstring m_strProgramDir;         // folder of the executable, for the writers
   size_t m_nNextFile = 0;               // index of the next file to build a job for
   size_t m_nFailed = 0;                 // files that failed

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <ostream>
 
+#include "driver/OpenFailure.h"
 #include "pdf/MuInterface.h"
 #include "platform/Strings.h"
 
@@ -12,16 +13,6 @@ std::string FormatPoints(float value) {
   char buffer[32];
   auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 2);
   return ec == std::errc() ? std::string(buffer, end) : "?";
-}
-
-const char* DescribeFailure(int code) {
-  switch (code) {
-    case OPEN_NO_CONTEXT: return "the PDF engine could not be started";
-    case OPEN_CANNOT_READ: return "cannot be opened for reading";
-    case OPEN_BAD_PATH: return "the path is too long or cannot be converted";
-    case OPEN_NEEDS_PASSWORD: return "wrong password";
-    default: return "not a PDF or damaged";
-  }
 }
 
 // Reports one file; true when it opened.
@@ -36,7 +27,7 @@ bool ReportFile(const std::string& file, const std::string& password, bool passw
   if (needsPassword) out << (passwordGiven ? (count >= 0 ? ", accepted" : ", rejected") : ", none given");
   out << "\n";
   if (count < 0) {
-    if (!(needsPassword && count == OPEN_NEEDS_PASSWORD)) out << "  error: " << DescribeFailure(count) << "\n";
+    if (!(needsPassword && count == OPEN_NEEDS_PASSWORD)) out << "  error: " << platform::WideToUtf8Lossy(DescribeOpenFailure(count, EOpenFailureWording::Listing)) << "\n";
     return false;
   }
   out << "  pages: " << count << "\n";

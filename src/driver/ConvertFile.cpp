@@ -3,11 +3,14 @@
 #include <filesystem>
 #include <system_error>
 
-#include "capture/TextPage.h"
-#include "driver/Converter.h"
+#include "capture/PageCapture.h"
+#include "driver/OpenFailure.h"
 #include "driver/OutputKind.h"
 #include "driver/OutputPath.h"
 #include "driver/PageLinkTargets.h"
+#include "model/PageWriters.h"
+#include "model/TextPage.h"
+#include "pdf/MuInterface.h"
 #include "platform/Strings.h"
 #include "platform/WorkFiles.h"
 
@@ -21,15 +24,15 @@ constexpr float kFallbackHeight = 792;
 // the other kinds have no writer here and fail their jobs.
 class CJobWriter {
  public:
-  CJobWriter(const CConvertJob& job, CConverter& converter) : m_job(job), m_converter(converter) {}
+  CJobWriter(const CConvertJob& job, CJobContext& context) : m_job(job), m_context(context) {}
 
   // Returns false (reason in m_strError) when the kind has no writer or the begin failed.
   bool Begin(int pageCount) {
     if (auto* pptx = Presentation()) {
-      return Check(pptx->Init(m_converter.m_strProgramDir, pageCount, m_job.m_strOutputPath), pptx);
+      return Check(pptx->Init(m_context.m_strProgramDir, pageCount, m_job.m_strOutputPath), pptx);
     }
     if (auto* text = Text()) {
-      return Check(text->BeginDocument(m_converter.m_strProgramDir, pageCount, m_job.m_nKind,
+      return Check(text->BeginDocument(m_context.m_strProgramDir, pageCount, m_job.m_nKind,
                                        m_job.m_nWriterMode, m_job.m_strOutputPath), text);
     }
     const std::wstring name = GetKindName(m_job.m_nKind);
@@ -68,10 +71,10 @@ class CJobWriter {
 
  private:
   IPresentationWriter* Presentation() const {
-    return m_job.m_nKind == KIND_POWERPOINT ? m_converter.m_pPptxWriter.get() : nullptr;
+    return m_job.m_nKind == KIND_POWERPOINT ? m_context.m_pPresentationWriter : nullptr;
   }
   ITextWriter* Text() const {
-    return m_job.m_nKind == KIND_TEXT ? m_converter.m_pTextWriter.get() : nullptr;
+    return m_job.m_nKind == KIND_TEXT ? m_context.m_pTextWriter : nullptr;
   }
   template <typename Writer>
   bool Check(bool ok, Writer* writer) {
@@ -83,25 +86,15 @@ class CJobWriter {
   }
 
   const CConvertJob& m_job;
-  CConverter& m_converter;
+  CJobContext& m_context;
 };
 
-std::wstring DescribeOpenFailure(int code) {
-  switch (code) {
-    case -1: return L"The PDF engine could not be started.";
-    case -2: return L"The file cannot be opened for reading.";
-    case -3: return L"The file's path is too long or cannot be converted.";
-    case -4: return L"The file needs a password, or the password is wrong.";
-    default: return L"The file is not a PDF or is damaged.";
-  }
-}
-
-void SendProgress(CConverter& converter, const CConvertJob& job, int step, size_t pageCount) {
+void SendProgress(IJobControl& control, const CConvertJob& job, int step, size_t pageCount) {
   CConvertNotify notify;
   notify.m_nItemIndex = job.m_nItemIndex;
   notify.m_nNotifyType = NOTIFY_PROGRESS;
   notify.m_fProgress = static_cast<float>(static_cast<double>(step) / (2.0 * pageCount));
-  converter.Notify(notify);
+  control.Notify(notify);
 }
 
 // A job that ends without its output leaves nothing: the writer's work folder and
@@ -111,17 +104,18 @@ void DropOutput(const CConvertJob& job, CJobWriter& writer) {
   if (!IsFolderKind(job.m_nKind)) ReleaseOutputPath(job.m_strOutputPath);
 }
 
-int Cancel(CConverter& converter, const CConvertJob& job, CJobWriter& writer) {
-  converter.DiscardQueuedJobs();
-  converter.m_muInterface.CloseDocument();
+int Cancel(CJobContext& context, const CConvertJob& job, CJobWriter& writer) {
+  context.m_control.DiscardQueuedJobs();
+  context.m_document.CloseDocument();
   DropOutput(job, writer);
   return CONVERT_CANCELLED;
 }
 
-int Fail(CConverter& converter, const CConvertJob& job, CJobWriter& writer, std::wstring reason) {
-  converter.m_muInterface.CloseDocument();
+int Fail(CJobContext& context, const CConvertJob& job, CJobWriter& writer, std::wstring reason,
+         std::wstring& message) {
+  context.m_document.CloseDocument();
   DropOutput(job, writer);
-  converter.m_strMessage = std::move(reason);
+  message = std::move(reason);
   return CONVERT_FAILED;
 }
 
@@ -194,52 +188,55 @@ class CBlankPages {
 
 }  // namespace
 
-int ConvertFile(const CConvertJob& job, CConverter& converter) {
-  CMuInterface& doc = converter.m_muInterface;
-  converter.m_strMessage.clear();
+int ConvertFile(const CConvertJob& job, CJobContext& context, std::wstring& message) {
+  CMuInterface& doc = context.m_document;
+  IJobControl& control = context.m_control;
+  message.clear();
   doc.m_nOutputKind = job.m_nKind;
   doc.m_nWordMode = job.m_nWriterMode;
   if (job.m_nImageDpi > 0) doc.m_nPageImageDpi = job.m_nImageDpi;
 
-  RemoveStaleWorkFiles(converter.m_strProgramDir, job.m_strOutputPath);
+  RemoveStaleWorkFiles(context.m_strProgramDir, job.m_strOutputPath);
   const int opened = doc.OpenDocument(job.m_strInputPath, job.m_strUserPassword, job.m_strOwnerPassword);
+  context.m_capture.BeginDocument();
   const size_t n = job.m_vecPages.size();
-  CJobWriter writer(job, converter);
+  CJobWriter writer(job, context);
   const bool begun = writer.Begin(static_cast<int>(n));
-  if (opened < 0) return Fail(converter, job, writer, DescribeOpenFailure(opened));
-  if (!begun) return Fail(converter, job, writer, writer.m_strError);
+  if (opened < 0) return Fail(context, job, writer, DescribeOpenFailure(opened, EOpenFailureWording::Job), message);
+  if (!begun) return Fail(context, job, writer, writer.m_strError, message);
 
+  const CCaptureOptions options = CaptureOptionsForKind(job.m_nKind, job.m_nWriterMode);
   nsPDFData::CTextPage blank;  // stands in for pages that cannot be read
   CBlankPages blanks;
   for (size_t i = 0; i < n; ++i) {
     doc.m_bReleasePages = true;
-    nsPDFData::CTextPage* page = doc.LoadPage(job.m_vecPages[i]);
+    nsPDFData::CTextPage* page = context.m_capture.LoadPage(job.m_vecPages[i], options);
     if (!page) {
       blanks.Add(doc.GetLastError());
       FillBlankPage(doc, job.m_vecPages[i], blank);
       page = &blank;
     }
-    SendProgress(converter, job, static_cast<int>(2 * i + 1), n);
-    if (converter.IsCancelRaised()) return Cancel(converter, job, writer);
+    SendProgress(control, job, static_cast<int>(2 * i + 1), n);
+    if (control.IsCancelRaised()) return Cancel(context, job, writer);
     if (job.m_nKind == KIND_POWERPOINT) RetargetPageLinks(*page, job.m_vecPages);
-    if (!writer.AddPage(*page, static_cast<int>(i + 1))) return Fail(converter, job, writer, writer.m_strError);
+    if (!writer.AddPage(*page, static_cast<int>(i + 1))) return Fail(context, job, writer, writer.m_strError, message);
     blank.m_fWidth = page->m_fWidth;
     blank.m_fHeight = page->m_fHeight;
-    SendProgress(converter, job, static_cast<int>(2 * i + 2), n);
-    if (converter.IsCancelRaised()) return Cancel(converter, job, writer);
+    SendProgress(control, job, static_cast<int>(2 * i + 2), n);
+    if (control.IsCancelRaised()) return Cancel(context, job, writer);
   }
 
-  if (n > 0 && blanks.Count() == n) return Fail(converter, job, writer, blanks.FailureMessage());
+  if (n > 0 && blanks.Count() == n) return Fail(context, job, writer, blanks.FailureMessage(), message);
   const bool finished = writer.Finish();
   doc.CloseDocument();
-  if (!finished) return Fail(converter, job, writer, writer.m_strError);
-  if (converter.IsCancelRaised()) {
-    converter.DiscardQueuedJobs();
+  if (!finished) return Fail(context, job, writer, writer.m_strError, message);
+  if (control.IsCancelRaised()) {
+    control.DiscardQueuedJobs();
     DeleteOutput(job);
     return CONVERT_CANCELLED;
   }
   // A text job with nothing to write gives its reserved name back.
   if (!IsFolderKind(job.m_nKind)) ReleaseOutputPath(job.m_strOutputPath);
-  converter.m_strMessage = blanks.Message();
+  message = blanks.Message();
   return CONVERT_DONE;
 }

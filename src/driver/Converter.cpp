@@ -1,11 +1,6 @@
 #include "driver/Converter.h"
 
-#include "driver/ConvertFile.h"
-#include "pptx/PptxWriter.h"
-#include "text/DocumentWriter.h"
-
-CConverter::CConverter()
-    : m_pTextWriter(std::make_unique<CDocumentWriter>()), m_pPptxWriter(std::make_unique<CPptxWriter>()) {}
+CConverter::CConverter() = default;
 
 CConverter::~CConverter() {
   {
@@ -52,7 +47,17 @@ void CConverter::CancelJobs() {
 }
 
 void CConverter::SetPresentationWriter(std::unique_ptr<IPresentationWriter> writer) {
-  m_pPptxWriter = std::move(writer);
+  m_pPresentationWriter = std::move(writer);
+}
+
+void CConverter::SetPageLimits(int pageMilliseconds, size_t memoryBytes) {
+  m_document.SetPageLimits(pageMilliseconds, memoryBytes);
+}
+
+int CConverter::RunJob(const CConvertJob& job) {
+  CJobContext context{m_document, m_capture, m_pPresentationWriter.get(), m_pTextWriter.get(), m_strProgramDir,
+                      *this};
+  return ConvertFile(job, context, m_strMessage);
 }
 
 void CConverter::SetTextWriter(std::unique_ptr<ITextWriter> writer) {
@@ -86,7 +91,7 @@ void CConverter::WorkerMain(CConverter* converter) {
       job = converter->m_queJobs.front();
       converter->m_queJobs.pop_front();
     }
-    const int result = ConvertFile(job, *converter);
+    const int result = converter->RunJob(job);
     CConvertNotify notify;
     notify.m_nItemIndex = job.m_nItemIndex;
     notify.m_nNotifyType = result;

@@ -1,7 +1,8 @@
 #pragma once
 // CConverter: the worker thread, its job queue and cancel flag, and the objects every job
-// reuses (one document interface, one writer of each kind). The owner creates it once,
-// starts it, hands it jobs and receives every result through its sink.
+// reuses (one document interface with its page capture, one writer of each kind). The
+// owner creates it once, installs the writers, starts it, hands it jobs and receives every
+// result through its sink.
 
 #include <atomic>
 #include <condition_variable>
@@ -12,22 +13,24 @@
 #include <thread>
 #include <vector>
 
+#include "capture/PageCapture.h"
+#include "driver/ConvertFile.h"
 #include "driver/ConvertJob.h"
 #include "driver/ConvertNotify.h"
-#include "driver/PageWriters.h"
+#include "model/PageWriters.h"
 #include "pdf/MuInterface.h"
 
-class CConverter {
+class CConverter : private IJobControl {
  public:
   CConverter();
   // Stops the worker (cancel raised, worker woken, thread joined) before anything is freed.
-  ~CConverter();
+  ~CConverter() override;
   CConverter(const CConverter&) = delete;
   CConverter& operator=(const CConverter&) = delete;
 
   // Stores the owner and the program folder and starts the worker thread. Call once.
   void Start(IConvertSink* owner, const std::wstring& programDir);
-  // Stores the owner and the program folder only: ConvertFile may then run on the caller's
+  // Stores the owner and the program folder only: RunJob may then run jobs on the caller's
   // thread (tests and tools that drive one job themselves).
   void SetOwner(IConvertSink* owner, const std::wstring& programDir);
 
@@ -36,24 +39,39 @@ class CConverter {
 
   // Raises the cancel flag; the running job stops at its next check.
   void CancelJobs();
+  // Whether the flag is raised (AddJobs lowers it).
+  bool IsCancelRaised() override;
 
-  // Installs the writers; a kind whose writer is missing fails its jobs with a reason.
+  // Installs the writers (the program chooses them); a kind whose writer is missing fails
+  // its jobs with a reason. Before Start, or while no job runs.
   void SetPresentationWriter(std::unique_ptr<IPresentationWriter> writer);
   void SetTextWriter(std::unique_ptr<ITextWriter> writer);
 
-  // Used by ConvertFile.
-  bool IsCancelRaised();
-  void DiscardQueuedJobs();
-  void Notify(const CConvertNotify& notify);
+  // Bounds every page of every job (CMuInterface::SetPageLimits). Before Start.
+  void SetPageLimits(int pageMilliseconds, size_t memoryBytes);
 
-  std::wstring m_strProgramDir;      // folder of the executable, no trailing separator
-  CMuInterface m_muInterface;        // the conversion instance
-  std::unique_ptr<ITextWriter> m_pTextWriter;
-  std::unique_ptr<IPresentationWriter> m_pPptxWriter;
-  std::wstring m_strMessage;         // reason of the last failure or warning of the last job
+  // Runs `job` on the caller's thread, with notifications to the owner; the converter's
+  // own worker must not run. Returns the job's result; its reason or warning is Message().
+  int RunJob(const CConvertJob& job);
+
+  // The reason of the last failed job, or the warning of the last job done.
+  const std::wstring& Message() const { return m_strMessage; }
+  // The conversion instance, for checks between jobs (it is closed after each job).
+  const CMuInterface& Document() const { return m_document; }
 
  private:
   static void WorkerMain(CConverter* converter);
+
+  // The rest of IJobControl, for ConvertFile.
+  void DiscardQueuedJobs() override;
+  void Notify(const CConvertNotify& notify) override;
+
+  std::wstring m_strProgramDir;           // folder of the executable, no trailing separator
+  CMuInterface m_document;                // the conversion instance
+  CPageCapture m_capture{m_document};     // captures its pages
+  std::unique_ptr<ITextWriter> m_pTextWriter;
+  std::unique_ptr<IPresentationWriter> m_pPresentationWriter;
+  std::wstring m_strMessage;              // reason of the last failure or warning of the last job
 
   std::mutex m_queueLock;                 // guards m_queJobs and m_bStopping
   std::mutex m_cancelLock;                // guards m_bCancel

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "layout/LayoutAnalysis.h"
+
 namespace {
 
 struct KindRow {
@@ -43,4 +45,25 @@ std::wstring GetKindExtension(int kind) {
 bool IsFolderKind(int kind) {
   const KindRow* row = FindKind(kind);
   return row && row->m_bFolder;
+}
+
+CCaptureOptions CaptureOptionsForKind(int kind, int wordMode) {
+  CCaptureOptions options;
+  switch (kind) {
+    case KIND_POWERPOINT:
+    case KIND_EXCEL:
+      options.m_fnAnalyzeLayout = AnalyzeSlideLayout;
+      break;
+    case KIND_TEXT:
+      options.m_fnAnalyzeLayout = AnalyzeTextLayout;
+      break;
+    case KIND_WORD:
+      if (wordMode == 1 || wordMode == 2) options.m_fnAnalyzeLayout = AnalyzeTextLayout;
+      break;
+    default:
+      break;
+  }
+  options.m_bRecordGraphics = kind != KIND_TEXT && kind != KIND_IMAGE;
+  options.m_bExportPictures = kind != KIND_EXCEL && kind != KIND_CSV;
+  return options;
 }

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "model/CaptureOptions.h"
+
 enum EOutputKind : int {
   KIND_WORD = 1,
   KIND_POWERPOINT = 2,
@@ -22,3 +24,9 @@ std::wstring GetKindExtension(int kind);
 
 // True for the kinds whose output is a folder (CSV, Html, Image).
 bool IsFolderKind(int kind);
+
+// What the page capture makes of a page for output kind `kind` (`wordMode`: the dormant
+// Word kind's layout option): slides get the slide layout analysis and the graphics pass,
+// text output the reading-flow analysis and no graphics (nothing it makes reaches a text
+// file), the spreadsheet kinds keep pictures as boxes only.
+CCaptureOptions CaptureOptionsForKind(int kind, int wordMode);

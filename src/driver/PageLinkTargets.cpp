@@ -3,7 +3,7 @@
 #include <string>
 #include <typeinfo>
 
-#include "capture/TextPage.h"
+#include "model/TextPage.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 
 #include <vector>
 
-#include "capture/TextPage.h"
-#include "layout/LayoutBoxes.h"
+#include "model/TextPage.h"
+#include "model/LayoutBoxes.h"
 
 namespace layout {
 

@@ -2,7 +2,7 @@
 
 #include <iterator>
 
-#include "layout/LayoutBoxes.h"
+#include "model/LayoutBoxes.h"
 
 namespace layout {
 

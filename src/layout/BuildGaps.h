@@ -1,7 +1,7 @@
 #pragma once
 // Column gaps of a block: the white space left of, between and right of its columns. Fuses columns that touch.
 
-#include "capture/TextPage.h"
+#include "model/TextPage.h"
 
 namespace layout {
 

@@ -4,7 +4,7 @@
 #include <iterator>
 
 #include "layout/FindContainedText.h"
-#include "layout/LayoutBoxes.h"
+#include "model/LayoutBoxes.h"
 #include "layout/MergeDuplicateWords.h"
 
 namespace layout {

@@ -1,7 +1,7 @@
 #pragma once
 // Sorts the lines of every column and resolves lines lying on top of each other: duplicates go, pieces join, awkward overlaps float.
 
-#include "capture/TextPage.h"
+#include "model/TextPage.h"
 
 namespace layout {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Contained-text test: one piece of text repeats inside the other; the smaller one goes.
 
-#include "capture/TextPage.h"
+#include "model/TextPage.h"
 
 namespace layout {
 

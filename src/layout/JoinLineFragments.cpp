@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "layout/FindContainedText.h"
-#include "layout/LayoutBoxes.h"
+#include "model/LayoutBoxes.h"
 #include "layout/MergeDuplicateWords.h"
 
 namespace layout {

@@ -1,7 +1,7 @@
 #pragma once
 // Text variant's first pass: drops duplicated blocks and joins blocks that continue each other in content order on the same line.
 
-#include "capture/TextPage.h"
+#include "model/TextPage.h"
 
 namespace layout {
 

@@ -1,10 +1,10 @@
 #include "layout/LayoutAnalysis.h"
 
-#include "capture/TextPage.h"
+#include "model/TextPage.h"
 #include "layout/BuildColumnRegions.h"
 #include "layout/CleanColumnLines.h"
 #include "layout/JoinLineFragments.h"
-#include "layout/LayoutBoxes.h"
+#include "model/LayoutBoxes.h"
 #include "layout/MergeBlocksByGaps.h"
 #include "layout/MergeOverlappingBlocks.h"
 #include "layout/MergeOverlappingColumns.h"

@@ -1,7 +1,7 @@
 #include "layout/MergeBlocksByGaps.h"
 
 #include "layout/BuildGaps.h"
-#include "layout/LayoutBoxes.h"
+#include "model/LayoutBoxes.h"
 
 namespace layout {
 

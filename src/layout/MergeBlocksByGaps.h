@@ -1,7 +1,7 @@
 #pragma once
 // Slide variant's last pass: merges neighbouring bands whose column gaps correspond one to one.
 
-#include "capture/TextPage.h"
+#include "model/TextPage.h"
 
 namespace layout {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "layout/LayoutBoxes.h"
+#include "model/LayoutBoxes.h"
 
 namespace layout {
 

@@ -2,7 +2,7 @@
 // Duplicate-word test: two pieces of text on top of each other that repeat the same words
 // (shadows, simulated bold, a text layer over a scan) merge into the earlier one.
 
-#include "capture/TextPage.h"
+#include "model/TextPage.h"
 
 namespace layout {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "layout/LayoutBoxes.h"
+#include "model/LayoutBoxes.h"
 
 namespace layout {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Gathers blocks whose heights overlap into horizontal bands.
 
-#include "capture/TextPage.h"
+#include "model/TextPage.h"
 
 namespace layout {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Gathers the columns of one band that overlap horizontally.
 
-#include "capture/TextPage.h"
+#include "model/TextPage.h"
 
 namespace layout {
 

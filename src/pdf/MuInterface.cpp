@@ -11,9 +11,9 @@
 #include <filesystem>
 #include <system_error>
 
-#include "capture/FontMap.h"
-#include "capture/TextPage.h"
+#include "model/TextPage.h"
 #include "pdf/PageGuard.h"
+#include "pdf/PageRecording.h"
 #include "pdf/PageTree.h"
 #include "platform/Strings.h"
 
@@ -127,6 +127,20 @@ int OpenWithEngine(const std::wstring& path, const std::string& password, size_t
   return AuthenticateAndCount(opened.ctx, opened.doc, buffer.data());
 }
 
+// OpenWithEngine under `guard`'s time and memory bound: a file whose cross-reference data
+// makes the engine's loading loop for minutes, or its page tree take all memory, fails as
+// a damaged file does, with the reason in `lastError`.
+int OpenGuarded(const std::wstring& path, const std::string& password, size_t passwordBuffer,
+                OpenedDocument& opened, std::string* lastError, CPageGuard& guard) {
+  guard.BeginPage();
+  int result = OpenWithEngine(path, password, passwordBuffer, opened, lastError, guard.Allocator());
+  const CPageGuard::Trip trip = guard.EndPage();
+  if (trip == CPageGuard::Trip::None) return result;
+  if (lastError) *lastError = trip == CPageGuard::Trip::Time ? "opening the file ran out of time"
+                                                             : "opening the file ran out of memory";
+  return OPEN_ENGINE_ERROR;
+}
+
 void ReleaseOpened(OpenedDocument& opened) {
   ReleasePageTree(opened.ctx, opened.doc);
   if (opened.doc) pdf_drop_document(opened.ctx, opened.doc);
@@ -153,10 +167,7 @@ bool BoundPage(fz_context* ctx, pdf_document* doc, int index, fz_rect& bound) {
 
 }  // namespace
 
-CMuInterface::CMuInterface()
-    : m_pFontMap(std::make_unique<CFontMap>()), m_pGuard(std::make_unique<CPageGuard>()) {
-  m_bReleasePages = true;
-}
+CMuInterface::CMuInterface() : m_pGuard(std::make_unique<CPageGuard>()) { m_bReleasePages = true; }
 
 // A preview renders on the user-interface thread: a page that takes longer than a few
 // seconds or more than a preview's share of memory is dropped rather than freezing the
@@ -176,10 +187,8 @@ int CMuInterface::OpenDocument(const std::wstring& path, const std::string& pass
   m_strFilePath = path;
   m_strPassword = ChoosePassword(password1, password2);
   m_strLastError.clear();
-  m_glyphNames = capture::GlyphNameState{};
   OpenedDocument opened;
-  int result = OpenWithEngine(path, m_strPassword, kOpenPasswordBuffer, opened, &m_strLastError,
-                              m_pGuard->Allocator());
+  int result = OpenGuarded(path, m_strPassword, kOpenPasswordBuffer, opened, &m_strLastError, *m_pGuard);
   m_pContext = opened.ctx;
   m_pFile = opened.file;
   m_pDocument = opened.doc;
@@ -188,11 +197,12 @@ int CMuInterface::OpenDocument(const std::wstring& path, const std::string& pass
 
 int CMuInterface::CheckDocument(const std::wstring& path, const std::string& password1,
                                 const std::string& password2) {
-  // A guard of its own bounds the memory a hostile file can take while it is opened.
+  // A guard of its own bounds the time and memory a hostile file can take while it is
+  // opened; the check runs when files are added, so it gives up sooner than a conversion.
   CPageGuard guard;
+  guard.SetLimits(kCheckMilliseconds, 0);
   OpenedDocument opened;
-  int result = OpenWithEngine(path, ChoosePassword(password1, password2), kCheckPasswordBuffer,
-                              opened, nullptr, guard.Allocator());
+  int result = OpenGuarded(path, ChoosePassword(password1, password2), kCheckPasswordBuffer, opened, nullptr, guard);
   ReleaseOpened(opened);
   return result;
 }
@@ -205,7 +215,7 @@ void CMuInterface::GetPageSize(int n, float& width, float& height) {
   height = bound.y1 - bound.y0;
 }
 
-void CMuInterface::ReplacePageModel() {
+nsPDFData::CTextPage* CMuInterface::ReplacePageModel() {
   if (m_pTextPage) {
     if (m_bReleasePages)
       delete m_pTextPage;
@@ -213,6 +223,42 @@ void CMuInterface::ReplacePageModel() {
       m_lstKeptPages.push_back(m_pTextPage);
   }
   m_pTextPage = new nsPDFData::CTextPage;
+  return m_pTextPage;
+}
+
+void CMuInterface::DropPageModel() {
+  delete m_pTextPage;
+  m_pTextPage = nullptr;
+}
+
+bool CMuInterface::BeginPage(int n, CPageRecording& recording) {
+  recording = CPageRecording{};
+  if (!m_pDocument) return false;
+  recording.m_pCookie = m_pGuard->BeginPage();
+  recording.m_pPage = n >= 1 ? LoadEnginePage(m_pContext, m_pDocument, n - 1) : nullptr;
+  if (recording.m_pPage && !m_pGuard->Tripped())
+    recording.m_pList = RecordPage(m_pContext, recording.m_pPage, recording.m_bound, recording.m_pCookie);
+  if (recording.m_pList && !m_pGuard->Tripped()) return true;
+  const bool loaded = recording.m_pPage != nullptr;
+  if (EndPage(n, recording))
+    m_strLastError = "page " + std::to_string(n) + (loaded ? " could not be drawn" : " could not be loaded");
+  return false;
+}
+
+bool CMuInterface::PageTripped() const { return m_pGuard->Tripped(); }
+
+bool CMuInterface::EndPage(int n, CPageRecording& recording) {
+  fz_drop_display_list(m_pContext, recording.m_pList);
+  fz_drop_page(m_pContext, recording.m_pPage);
+  recording = CPageRecording{};
+  // Pages are converted once, in order: cached fonts and images of earlier pages would only
+  // make memory grow with the page count.
+  fz_empty_store(m_pContext);
+  const CPageGuard::Trip trip = m_pGuard->EndPage();
+  if (trip == CPageGuard::Trip::None) return true;
+  m_strLastError = "page " + std::to_string(n) +
+                   (trip == CPageGuard::Trip::Time ? " ran out of time" : " ran out of memory");
+  return false;
 }
 
 void CMuInterface::CloseDocument() {

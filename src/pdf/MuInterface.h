@@ -11,11 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "capture/TextCaptureDevice.h"
+#include <mupdf/fitz.h>
 
-class CFontMap;
 class CPageGuard;
-struct fz_context;
 struct pdf_document;
 
 namespace nsPDFData {
@@ -36,6 +34,7 @@ class CMuInterface {
  public:
   struct PreviewInstance {};
   static constexpr int kPreviewPageMilliseconds = 5000;  // a preview page's time limit
+  static constexpr int kCheckMilliseconds = 10000;       // CheckDocument's time limit
   // Engine memory a preview instance may hold: renders run on the user-interface thread
   // beside the conversion, so a hostile page must not take the machine's memory.
   static constexpr size_t kPreviewMemoryBytes = size_t{512} << 20;
@@ -55,13 +54,36 @@ class CMuInterface {
   int OpenDocument(const std::wstring& path, const std::string& password1,
                    const std::string& password2);
 
-  // Opens and closes the file in a context of its own; same arguments and results.
+  // Opens and closes the file in a context of its own; same arguments and results. Opening
+  // is bounded like a page (an open that runs out of time or memory is an engine error).
   static int CheckDocument(const std::wstring& path, const std::string& password1,
                            const std::string& password2);
 
-  // Records page `n` (1-based) into a new page model owned by this instance, valid until
-  // the next LoadPage or CloseDocument. Null when the page cannot be loaded or recorded.
-  nsPDFData::CTextPage* LoadPage(int n);
+  // One page's engine work for the page capture, under the page guard's time and memory
+  // bound. The caller plays the recording through its devices between BeginPage and
+  // EndPage, passing the cookie to every play.
+  struct CPageRecording {
+    fz_page* m_pPage = nullptr;          // the engine page
+    fz_display_list* m_pList = nullptr;  // its drawing operations
+    fz_rect m_bound{};                   // its displayed box, points
+    fz_cookie* m_pCookie = nullptr;      // the guard's cookie for every play
+  };
+  // Starts the guard's clock, loads page `n` (1-based) and records it. False (reason in
+  // GetLastError, guard ended, nothing to release) when it cannot be loaded or recorded.
+  bool BeginPage(int n, CPageRecording& recording);
+  // True once the running page ran out of time or memory: further plays are pointless.
+  bool PageTripped() const;
+  // Releases the recording, empties the engine's store and ends the guard. False (reason in
+  // GetLastError) when page `n` ran out of time or memory meanwhile.
+  bool EndPage(int n, CPageRecording& recording);
+  fz_context* Context() const { return m_pContext; }
+
+  // The page model that the page loading now fills, owned by this instance and valid until
+  // the next call or CloseDocument; the previous model is released or kept as
+  // m_bReleasePages says. Never fails.
+  nsPDFData::CTextPage* ReplacePageModel();
+  // Deletes the current page model: its page could not be loaded.
+  void DropPageModel();
 
   // Width and height in points of page `n` (1-based) as displayed; (0, 0) on failure.
   void GetPageSize(int n, float& width, float& height);
@@ -75,7 +97,7 @@ class CMuInterface {
   // Releases page models, page images, the document and the context. Idempotent.
   void CloseDocument();
 
-  // Bounds each LoadPage: a page that runs longer than `pageMilliseconds` or pushes the
+  // Bounds each page: a page that runs longer than `pageMilliseconds` or pushes the
   // engine's memory past `memoryBytes` yields no model. 0 keeps a default. Never fails.
   void SetPageLimits(int pageMilliseconds, size_t memoryBytes);
 
@@ -85,23 +107,19 @@ class CMuInterface {
   std::wstring m_strFilePath;              // path of the open PDF, as given
   std::string m_strPassword;               // the password chosen at open, UTF-8
   nsPDFData::CTextPage* m_pTextPage = nullptr;  // model of the last loaded page; owned
-  std::unique_ptr<CFontMap> m_pFontMap;    // output font names; conversion instances only
-  int m_nOutputKind = 0;                   // output kind of the job; selects the layout analysis
-  int m_nWordMode = 0;                     // layout option of the dormant Word kind
-  std::vector<std::wstring> m_vecPageImageFiles;  // temporary page images; deleted at close
-  int m_nPageImageDpi = 0;                 // resolution of those page images
   fz_context* m_pContext = nullptr;        // engine context, made by OpenDocument
   pdf_document* m_pDocument = nullptr;     // engine document, made by OpenDocument
   bool m_bReleasePages = false;            // true: the previous model dies when the next loads
   std::list<nsPDFData::CTextPage*> m_lstKeptPages;  // models kept until close
 
+  // Set by the driver for the writers of the dormant kinds (Word, page images), which this
+  // build does not have: nothing reads them, but a job carries them through as it is.
+  int m_nOutputKind = 0;                   // output kind of the job
+  int m_nWordMode = 0;                     // layout option of the dormant Word kind
+  std::vector<std::wstring> m_vecPageImageFiles;  // temporary page images; deleted at close
+  int m_nPageImageDpi = 0;                 // resolution of those page images
+
  private:
-  void ReplacePageModel();
-  void AnalyzeLayout();
-  bool DropPoisonedPage(int n);  // ends the page's guard; true (model dropped) when it tripped
-
-  capture::GlyphNameState m_glyphNames;  // glyph-name numbering decided once per document
-
   std::unique_ptr<CPageGuard> m_pGuard;  // time and memory bound of m_pContext; outlives it
   FILE* m_pFile = nullptr;      // the open PDF; the engine stream reads it, we close it
   std::string m_strLastError;   // engine message of the last failure

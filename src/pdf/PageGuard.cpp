@@ -54,6 +54,7 @@ fz_cookie* CPageGuard::BeginPage() {
   m_nModelBytes = 0;
   t_pRunningPage = this;
   m_bTimedOut = false;
+  m_bOutOfTime = false;
   m_deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_nPageMilliseconds);
   m_bArmed = true;
   if (!m_watchdog.joinable()) {
@@ -71,6 +72,7 @@ fz_cookie* CPageGuard::BeginPage() {
 CPageGuard::Trip CPageGuard::EndPage() {
   std::lock_guard<std::mutex> lock(m_mutex);
   m_bArmed = false;
+  m_bOutOfTime = false;
   m_nModelBytes = 0;
   if (t_pRunningPage == this) t_pRunningPage = nullptr;
   if (m_bTimedOut) return Trip::Time;
@@ -89,6 +91,7 @@ void CPageGuard::Watch() {
     const auto deadline = m_deadline;
     if (m_wake.wait_until(lock, deadline) == std::cv_status::timeout && m_bArmed && m_deadline == deadline) {
       m_bTimedOut = true;
+      m_bOutOfTime = true;
       // The engine reads the flag without a lock between operations; the store is atomic.
       __atomic_store_n(&m_cookie.abort, 1, __ATOMIC_RELAXED);
     }
@@ -96,6 +99,7 @@ void CPageGuard::Watch() {
 }
 
 bool CPageGuard::Admit(size_t oldSize, size_t newSize) {
+  if (m_bOutOfTime && newSize > oldSize) return false;  // the trip is reported as time, not memory
   if (newSize <= oldSize || m_nBytesInUse + m_nModelBytes - oldSize + newSize <= m_nMemoryCap) return true;
   Refuse();
   return false;

@@ -1,12 +1,15 @@
 #pragma once
 // CPageGuard: the time and memory bound of one engine context. It supplies the context's
 // allocator, which counts the bytes the engine holds and refuses any allocation beyond the
-// cap, and a watchdog thread that raises the cookie's abort flag when a page runs past its
-// time. A page whose run was aborted or refused memory is reported as tripped; the caller
-// drops that page's model and goes on with the next page.
+// cap, and a watchdog thread that raises the cookie's abort flag when a page (or the
+// opening of a document) runs past its time; from then on every allocation is refused
+// too, which also ends the engine's loops that never look at the cookie. A page whose run
+// was aborted or refused memory is reported as tripped; the caller drops that page's model
+// and goes on with the next page.
 
 #include <mupdf/fitz.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
@@ -30,7 +33,8 @@ class CPageGuard {
   // Limits for the pages begun after the call; 0 or less keeps the default.
   void SetLimits(int pageMilliseconds, size_t memoryBytes);
 
-  // Starts the clock of a page and returns the cookie to pass to every engine run of it.
+  // Starts the clock of a page, or of an open, and returns the cookie to pass to every
+  // engine run of it.
   fz_cookie* BeginPage();
   enum class Trip { None, Time, Memory };
   // Stops the clock and tells whether the page was aborted for time or refused memory
@@ -67,6 +71,7 @@ class CPageGuard {
   std::chrono::steady_clock::time_point m_deadline{};  // when the current page times out
   bool m_bArmed = false;                 // a page is running
   bool m_bTimedOut = false;              // the watchdog aborted the current page
+  std::atomic<bool> m_bOutOfTime{false};  // the current page's time is up: allocations are refused
   bool m_bStop = false;                  // the watchdog must end
   std::thread m_watchdog;                // started by the first BeginPage
 };

@@ -8,9 +8,7 @@
 #include <limits>
 #include <new>
 
-#include "capture/CaptureDrawDevice.h"
-#include "capture/CaptureRecords.h"
-#include "capture/TextPage.h"
+#include "model/TextPage.h"
 #include "pdf/MuInterface.h"
 #include "pdf/PageGuard.h"
 #include "pdf/PageRecording.h"
@@ -32,18 +30,24 @@ fz_pixmap* NewPreviewPixmap(fz_context* ctx, fz_irect box) {
   return pix;
 }
 
-// Engine frame: plays the list through `dev` with `ctm` and closes the device; false when
-// the play itself threw.
-bool PlayPreview(fz_context* ctx, fz_display_list* list, fz_device* dev, fz_matrix ctm, fz_irect box,
+// Engine frame: draws the list into `pix` with `ctm` through the engine's draw device;
+// false when the play threw or any drawing call failed (the engine counts those in the
+// cookie and leaves the rest of the page unpainted).
+bool DrawPreview(fz_context* ctx, fz_display_list* list, fz_pixmap* pix, fz_matrix ctm, fz_irect box,
                  fz_cookie* cookie) {
+  fz_device* dev = nullptr;
   bool ok = true;
+  fz_var(dev);
   fz_var(ok);
+  const int errorsBefore = cookie->errors;
   fz_try(ctx) {
+    dev = fz_new_draw_device(ctx, fz_identity, pix);
     fz_run_display_list(ctx, list, dev, ctm, fz_rect_from_irect(box), cookie);
     fz_close_device(ctx, dev);
   }
+  fz_always(ctx) { fz_drop_device(ctx, dev); }
   fz_catch(ctx) { ok = false; }
-  return ok;
+  return ok && cookie->errors == errorsBefore;
 }
 
 // Copies the pixmap bottom row first into a new record, forcing alpha to 255. Null when
@@ -99,18 +103,9 @@ nsPDFData::CImageObj* CMuInterface::RenderPage(int n, float dpi) {
   const bool fits = pixels > 0 && !tooLarge;
   fz_pixmap* pix = fits && !m_pGuard->Tripped() ? NewPreviewPixmap(m_pContext, box) : nullptr;
   nsPDFData::CImageObj* image = nullptr;
-  if (pix && !m_pGuard->Tripped()) {
-    // Recording off: the device paints text, images and paths exactly as the engine does,
-    // and nothing a capture counts is touched.
-    capture::CaptureRecords unused;
-    fz_device* dev = capture::NewCaptureDrawDevice(m_pContext, box, pix, false, unused);
-    if (dev) {
-      const bool played = PlayPreview(m_pContext, list, dev, fz_scale(zoom, zoom), box, cookie);
-      const bool failed = capture::CaptureDrawFailed(dev);
-      fz_drop_device(m_pContext, dev);
-      if (played && !failed && !m_pGuard->Tripped()) image = CopyBottomUp(m_pContext, pix);
-    }
-  }
+  if (pix && !m_pGuard->Tripped() && DrawPreview(m_pContext, list, pix, fz_scale(zoom, zoom), box, cookie) &&
+      !m_pGuard->Tripped())
+    image = CopyBottomUp(m_pContext, pix);
   const CPageGuard::Trip trip = m_pGuard->EndPage();
   if (trip != CPageGuard::Trip::None) {
     delete image;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "capture/TextPage.h"
+#include "model/TextPage.h"
 
 bool IsWhiteFillWithoutOutline(const nsPDFData::CPathObj& path) {
   if (!path.m_bFilled || path.m_vecSegs.empty() || !path.m_vecSegs.front()) return false;

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 
-#include "capture/TextPage.h"
+#include "model/TextPage.h"
 #include "pptx/XmlText.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "pptx/PictureWriter.h"
 
-#include "capture/TextPage.h"
+#include "model/TextPage.h"
 #include "pptx/Hyperlink.h"
 #include "pptx/MediaPart.h"
 #include "pptx/XmlText.h"

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <system_error>
 
-#include "capture/TextPage.h"
-#include "driver/MeasureText.h"
+#include "model/TextPage.h"
+#include "platform/MeasureText.h"
 #include "platform/Leftovers.h"
 #include "platform/Strings.h"
 #include "platform/WorkFiles.h"

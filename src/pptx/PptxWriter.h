@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "driver/PageWriters.h"
+#include "model/PageWriters.h"
 #include "platform/StagedFile.h"
 #include "pptx/EmuScale.h"
 

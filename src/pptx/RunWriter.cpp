@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "capture/TextPage.h"
-#include "driver/MeasureText.h"
+#include "model/TextPage.h"
+#include "platform/MeasureText.h"
 #include "pptx/Hyperlink.h"
 #include "pptx/XmlText.h"
 

@@ -1,6 +1,6 @@
 #include "pptx/SlideWriter.h"
 
-#include "capture/TextPage.h"
+#include "model/TextPage.h"
 #include "pptx/DrawOrder.h"
 #include "pptx/FreeformWriter.h"
 #include "pptx/Hyperlink.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "capture/TextPage.h"
+#include "model/TextPage.h"
 #include "pptx/RunWriter.h"
 #include "pptx/XmlText.h"
 

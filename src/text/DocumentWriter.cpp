@@ -6,8 +6,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "capture/TextPage.h"
-#include "driver/MeasureText.h"
+#include "model/TextPage.h"
+#include "platform/MeasureText.h"
 #include "platform/Strings.h"
 
 namespace {

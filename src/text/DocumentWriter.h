@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "driver/PageWriters.h"
+#include "model/PageWriters.h"
 #include "platform/StagedFile.h"
 
 namespace nsPDFData {

@@ -1,4 +1,4 @@
-#include "capture/FontMap.h"
+#include "capture/text/FontMap.h"
 
 #include <gtest/gtest.h>
 

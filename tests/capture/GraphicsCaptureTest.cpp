@@ -8,9 +8,10 @@
 
 #include "GraphicsContent.h"
 #include "TestSupport.h"
-#include "capture/CaptureDrawDevice.h"
-#include "capture/GraphicsPass.h"
-#include "capture/TextPage.h"
+#include "support/CapturedDocument.h"
+#include "capture/graphics/CaptureDrawDevice.h"
+#include "capture/graphics/GraphicsPass.h"
+#include "model/TextPage.h"
 #include "driver/OutputKind.h"
 #include "pdf/MuInterface.h"
 
@@ -384,7 +385,7 @@ TEST(GraphicsPass, RunsForSlidesButNotForText) {
   docSpec.m_vecPages.push_back(pageSpec);
   ASSERT_TRUE(fixtures::WritePdf(dir / "shape.pdf", docSpec));
   for (int kind : {KIND_POWERPOINT, KIND_TEXT}) {
-    CMuInterface doc;
+    testing_support::CCapturedDocument doc;
     doc.m_nOutputKind = kind;
     ASSERT_EQ(doc.OpenDocument(dir.Wide("shape.pdf"), "", ""), 1);
     CTextPage* page = doc.LoadPage(1);
@@ -408,7 +409,7 @@ TEST(GraphicsPass, APageWithoutGraphicsStillGetsItsLinks) {
   pageSpec.m_vecLinks.push_back(link);
   docSpec.m_vecPages.push_back(pageSpec);
   ASSERT_TRUE(fixtures::WritePdf(dir / "link.pdf", docSpec));
-  CMuInterface doc;
+  testing_support::CCapturedDocument doc;
   doc.m_nOutputKind = KIND_POWERPOINT;
   ASSERT_EQ(doc.OpenDocument(dir.Wide("link.pdf"), "", ""), 1);
   CTextPage* page = doc.LoadPage(1);
@@ -438,7 +439,7 @@ TEST(GraphicsPass, PicturesGetJpegDataExceptForTheSpreadsheetKinds) {
   docSpec.m_vecPages.push_back(pageSpec);
   ASSERT_TRUE(fixtures::WritePdf(dir / "photo.pdf", docSpec));
   for (int kind : {KIND_POWERPOINT, KIND_CSV}) {
-    CMuInterface doc;
+    testing_support::CCapturedDocument doc;
     doc.m_nOutputKind = kind;
     ASSERT_EQ(doc.OpenDocument(dir.Wide("photo.pdf"), "", ""), 1);
     CTextPage* page = doc.LoadPage(1);

@@ -7,8 +7,9 @@
 #include <vector>
 
 #include "TestSupport.h"
-#include "capture/LinkCapture.h"
-#include "capture/TextPage.h"
+#include "support/CapturedDocument.h"
+#include "capture/graphics/LinkCapture.h"
+#include "model/TextPage.h"
 #include "driver/OutputKind.h"
 #include "pdf/MuInterface.h"
 
@@ -107,7 +108,7 @@ class LinkCaptureTest : public ::testing::Test {
   }
 
   TempDir m_dir;
-  CMuInterface m_doc;
+  testing_support::CCapturedDocument m_doc;
   int m_nFiles = 0;
 };
 

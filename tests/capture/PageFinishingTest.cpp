@@ -1,11 +1,11 @@
-#include "capture/PageFinishing.h"
+#include "capture/graphics/PageFinishing.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "capture/PictureTidying.h"
-#include "capture/TextPage.h"
+#include "capture/graphics/PictureTidying.h"
+#include "model/TextPage.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "capture/PictureExport.h"
+#include "capture/graphics/PictureExport.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 
 #include <jpeglib.h>
 
-#include "capture/TextPage.h"
+#include "model/TextPage.h"
 
 namespace {
 

@@ -8,8 +8,9 @@
 #include <fstream>
 
 #include "TestSupport.h"
-#include "capture/GlyphNameUnicode.h"
-#include "capture/TextPage.h"
+#include "support/CapturedDocument.h"
+#include "capture/text/GlyphNameUnicode.h"
+#include "model/TextPage.h"
 #include "driver/OutputKind.h"
 #include "pdf/MuInterface.h"
 
@@ -54,7 +55,7 @@ class TextCaptureFontsTest : public ::testing::Test {
   }
 
   TempDir m_dir;
-  CMuInterface m_doc;
+  testing_support::CCapturedDocument m_doc;
   int m_nFiles = 0;
 };
 

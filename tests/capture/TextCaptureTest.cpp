@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
-#include "capture/TextPage.h"
+#include "support/CapturedDocument.h"
+#include "model/TextPage.h"
 #include "driver/OutputKind.h"
 #include "pdf/MuInterface.h"
 
@@ -57,7 +58,7 @@ class TextCaptureTest : public ::testing::Test {
   }
 
   TempDir m_dir;
-  CMuInterface m_doc;
+  testing_support::CCapturedDocument m_doc;
   int m_nFiles = 0;
 };
 

@@ -7,6 +7,7 @@
 
 #include "FakeWriters.h"
 #include "TestSupport.h"
+#include "support/InstallWriters.h"
 #include "driver/Converter.h"
 #include "driver/OutputKind.h"
 #include "driver/OutputPath.h"
@@ -79,35 +80,35 @@ TEST_F(ConvertFileTest, SendsTwoProgressFractionsPerPage) {
   };
   for (const auto& c : cases) {
     m_sink.m_vecNotes.clear();
-    EXPECT_EQ(ConvertFile(Job("sizes.pdf", KIND_TEXT, c.pages), *m_pConverter), CONVERT_DONE);
+    EXPECT_EQ(m_pConverter->RunJob(Job("sizes.pdf", KIND_TEXT, c.pages)), CONVERT_DONE);
     EXPECT_EQ(m_sink.Progress(), c.fractions);
     for (const auto& note : m_sink.m_vecNotes) EXPECT_EQ(note.m_nItemIndex, 7);
   }
 }
 
 TEST_F(ConvertFileTest, EmptyPageListWritesNoTextFileButFinishesAPresentation) {
-  EXPECT_EQ(ConvertFile(Job("sizes.pdf", KIND_TEXT, {}), *m_pConverter), CONVERT_DONE);
+  EXPECT_EQ(m_pConverter->RunJob(Job("sizes.pdf", KIND_TEXT, {})), CONVERT_DONE);
   EXPECT_FALSE(OutputExists(KIND_TEXT));
   EXPECT_EQ(m_pText->m_vecCalls, (std::vector<std::string>{"begin 0 kind 5 mode 1"}));
 
-  EXPECT_EQ(ConvertFile(Job("sizes.pdf", KIND_POWERPOINT, {}), *m_pConverter), CONVERT_DONE);
+  EXPECT_EQ(m_pConverter->RunJob(Job("sizes.pdf", KIND_POWERPOINT, {})), CONVERT_DONE);
   EXPECT_EQ(m_pPptx->m_vecCalls, (std::vector<std::string>{"init 0", "finish"}));
   EXPECT_TRUE(OutputExists(KIND_POWERPOINT));
 }
 
 TEST_F(ConvertFileTest, SlidesFollowTheListOrderAndTheSizeComesFromTheFirstListedPage) {
-  EXPECT_EQ(ConvertFile(Job("sizes.pdf", KIND_POWERPOINT, {3, 1}), *m_pConverter), CONVERT_DONE);
+  EXPECT_EQ(m_pConverter->RunJob(Job("sizes.pdf", KIND_POWERPOINT, {3, 1})), CONVERT_DONE);
   EXPECT_EQ(m_pPptx->m_vecCalls,
             (std::vector<std::string>{"init 2", "size 500x600", "first 500x600", "slide 1 500x600",
                                       "slide 2 100x200", "finish"}));
 }
 
 TEST_F(ConvertFileTest, UnreadablePageBecomesABlankPageAndTheJobSaysSo) {
-  EXPECT_EQ(ConvertFile(Job("missing-page.pdf", KIND_TEXT, {1, 2}), *m_pConverter), CONVERT_DONE);
+  EXPECT_EQ(m_pConverter->RunJob(Job("missing-page.pdf", KIND_TEXT, {1, 2})), CONVERT_DONE);
   EXPECT_EQ(m_pText->m_vecCalls,
             (std::vector<std::string>{"begin 2 kind 5 mode 1", "page 1 300x400", "page 2 300x400", "write"}));
   EXPECT_EQ(m_sink.Progress().size(), 4u);
-  EXPECT_EQ(m_pConverter->m_strMessage, L"1 page could not be read and was left blank: page 2 could not be loaded.");
+  EXPECT_EQ(m_pConverter->Message(), L"1 page could not be read and was left blank: page 2 could not be loaded.");
 }
 
 TEST_F(ConvertFileTest, CancelIsNoticedAfterEachHalfOfAPage) {
@@ -131,10 +132,10 @@ TEST_F(ConvertFileTest, CancelIsNoticedAfterEachHalfOfAPage) {
       if (++seen == c.raiseAt) m_pConverter->CancelJobs();
     };
     if (c.raiseAt == 0) m_pConverter->CancelJobs();
-    EXPECT_EQ(ConvertFile(Job("sizes.pdf", KIND_TEXT, {1, 2, 3}), *m_pConverter), CONVERT_CANCELLED);
+    EXPECT_EQ(m_pConverter->RunJob(Job("sizes.pdf", KIND_TEXT, {1, 2, 3})), CONVERT_CANCELLED);
     EXPECT_EQ(m_sink.Progress().size(), c.progressSeen);
     EXPECT_FALSE(OutputExists(KIND_TEXT));
-    EXPECT_EQ(m_pConverter->m_muInterface.m_pDocument, nullptr);
+    EXPECT_EQ(m_pConverter->Document().m_pDocument, nullptr);
     m_sink.m_onNotify = nullptr;
     NewConverter();
   }
@@ -142,7 +143,7 @@ TEST_F(ConvertFileTest, CancelIsNoticedAfterEachHalfOfAPage) {
 
 TEST_F(ConvertFileTest, CancelDuringFinishingDeletesTheFinishedOutput) {
   m_pText->m_onWrite = [&] { m_pConverter->CancelJobs(); };
-  EXPECT_EQ(ConvertFile(Job("sizes.pdf", KIND_TEXT, {1}), *m_pConverter), CONVERT_CANCELLED);
+  EXPECT_EQ(m_pConverter->RunJob(Job("sizes.pdf", KIND_TEXT, {1})), CONVERT_CANCELLED);
   EXPECT_EQ(m_pText->m_vecCalls.back(), "write");
   EXPECT_FALSE(OutputExists(KIND_TEXT));
 }
@@ -169,28 +170,28 @@ TEST_F(ConvertFileTest, FailuresGiveResultOneWithAReasonAndNoOutput) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     m_sink.m_vecNotes.clear();
-    EXPECT_EQ(ConvertFile(c.job, *m_pConverter), CONVERT_FAILED);
-    EXPECT_EQ(m_pConverter->m_strMessage, c.reason);
+    EXPECT_EQ(m_pConverter->RunJob(c.job), CONVERT_FAILED);
+    EXPECT_EQ(m_pConverter->Message(), c.reason);
     EXPECT_TRUE(m_sink.Progress().empty());
     EXPECT_FALSE(OutputExists(KIND_TEXT));
-    EXPECT_EQ(m_pConverter->m_muInterface.m_pContext, nullptr);
+    EXPECT_EQ(m_pConverter->Document().m_pContext, nullptr);
   }
   CConvertJob right = noPassword;
   right.m_strOwnerPassword = "secret";
-  EXPECT_EQ(ConvertFile(right, *m_pConverter), CONVERT_DONE);
+  EXPECT_EQ(m_pConverter->RunJob(right), CONVERT_DONE);
 }
 
 TEST_F(ConvertFileTest, AWriterThatCannotWriteFailsTheJob) {
   m_pText->m_bFailWrite = true;
-  EXPECT_EQ(ConvertFile(Job("sizes.pdf", KIND_TEXT, {1}), *m_pConverter), CONVERT_FAILED);
-  EXPECT_EQ(m_pConverter->m_strMessage, L"disk full");
+  EXPECT_EQ(m_pConverter->RunJob(Job("sizes.pdf", KIND_TEXT, {1})), CONVERT_FAILED);
+  EXPECT_EQ(m_pConverter->Message(), L"disk full");
   EXPECT_FALSE(OutputExists(KIND_TEXT));
 }
 
 TEST_F(ConvertFileTest, AKindWithoutAWriterFailsClearly) {
   m_pConverter->SetPresentationWriter(nullptr);
-  EXPECT_EQ(ConvertFile(Job("sizes.pdf", KIND_POWERPOINT, {1}), *m_pConverter), CONVERT_FAILED);
-  EXPECT_EQ(m_pConverter->m_strMessage, L"PowerPoint output is not available in this build.");
+  EXPECT_EQ(m_pConverter->RunJob(Job("sizes.pdf", KIND_POWERPOINT, {1})), CONVERT_FAILED);
+  EXPECT_EQ(m_pConverter->Message(), L"PowerPoint output is not available in this build.");
 }
 
 // With the real writers: an output appears whole under its reserved name or not at all, and
@@ -201,6 +202,7 @@ class ConvertFileOutputTest : public ::testing::Test {
     ASSERT_TRUE(fixtures::WritePdf(m_dir / "three.pdf", fixtures::NumberedPages(3)));
     ASSERT_TRUE(fixtures::WriteBytes(m_dir / "unreadable.pdf", fixtures::UnreadablePagePdfBytes()));
     std::filesystem::create_directory(m_dir / "out");
+    testing_support::InstallWriters(m_converter);
     m_converter.SetOwner(&m_sink, m_dir.Wide(""));
   }
 
@@ -213,7 +215,7 @@ class ConvertFileOutputTest : public ::testing::Test {
     job.m_strOutputPath = output;
     job.m_vecPages.assign(pages.begin(), pages.end());
     job.m_nKind = KIND_TEXT;
-    return ConvertFile(job, m_converter);
+    return m_converter.RunJob(job);
   }
 
   std::vector<std::string> OutputFolder() {
@@ -235,7 +237,7 @@ TEST_F(ConvertFileOutputTest, FinishedFailedAndCancelledJobsLeaveOnlyWholeOutput
 
   // Every page unreadable: the job fails with the reasons instead of writing blank pages.
   EXPECT_EQ(Convert("unreadable.pdf", {2, 2}, output), CONVERT_FAILED);
-  EXPECT_EQ(m_converter.m_strMessage, L"No page could be read: page 2 could not be loaded; page 2 could not be loaded.");
+  EXPECT_EQ(m_converter.Message(), L"No page could be read: page 2 could not be loaded; page 2 could not be loaded.");
 
   // Nothing to write: the reservation goes too.
   EXPECT_EQ(Convert("three.pdf", {}, output), CONVERT_DONE);
@@ -251,8 +253,8 @@ TEST_F(ConvertFileOutputTest, AnOutputFolderThatTakesNoFileFailsBeforeTheFirstPa
   job.m_strOutputPath = m_dir.Wide("gone/three.txt");
   job.m_vecPages = {1, 2, 3};
   job.m_nKind = KIND_TEXT;
-  EXPECT_EQ(ConvertFile(job, m_converter), CONVERT_FAILED);
-  EXPECT_EQ(m_converter.m_strMessage, L"Cannot create the output file: No such file or directory");
+  EXPECT_EQ(m_converter.RunJob(job), CONVERT_FAILED);
+  EXPECT_EQ(m_converter.Message(), L"Cannot create the output file: No such file or directory");
   EXPECT_TRUE(m_sink.Progress().empty());
 }
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "capture/TextPage.h"
+#include "model/TextPage.h"
 #include "driver/ConvertNotify.h"
-#include "driver/PageWriters.h"
+#include "model/PageWriters.h"
 #include "platform/Strings.h"
 
 namespace fakes {

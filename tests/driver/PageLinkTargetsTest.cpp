@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "capture/TextPage.h"
+#include "model/TextPage.h"
 
 namespace {
 

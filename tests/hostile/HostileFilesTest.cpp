@@ -12,6 +12,7 @@
 #include "GraphicsContent.h"
 #include "pptx/PackageCheck.h"
 #include "TestSupport.h"
+#include "support/InstallWriters.h"
 #include "driver/ConvertFile.h"
 #include "driver/Converter.h"
 #include "driver/OutputKind.h"
@@ -273,17 +274,18 @@ TEST(HostileFiles, EveryFileEndsInACleanResult) {
     for (int kind : {KIND_TEXT, KIND_POWERPOINT}) {
       SCOPED_TRACE(kind == KIND_TEXT ? "text" : "pptx");
       CConverter converter;
+      testing_support::InstallWriters(converter);
       converter.SetOwner(nullptr, dir.Wide(""));
       // Tight bounds keep the poisoned pages quick; sound pages stay far inside them.
-      converter.m_muInterface.SetPageLimits(3000, size_t{768} << 20);
+      converter.SetPageLimits(3000, size_t{768} << 20);
       CConvertJob job;
       job.m_strInputPath = platform::FromPath(input);
       const fs::path output = dir / (kind == KIND_TEXT ? "out.txt" : "out.pptx");
       job.m_strOutputPath = platform::FromPath(output);
       for (int p = 1; p <= c.m_nPages; ++p) job.m_vecPages.push_back(p);
       job.m_nKind = kind;
-      const int result = ConvertFile(job, converter);
-      const std::string message = platform::WideToUtf8Lossy(converter.m_strMessage);
+      const int result = converter.RunJob(job);
+      const std::string message = platform::WideToUtf8Lossy(converter.Message());
       std::printf("%-45s %-5s result %d %s\n", c.m_szName, kind == KIND_TEXT ? "text" : "pptx", result,
                   message.c_str());
       if (c.m_outcome == FAILED) {
@@ -311,15 +313,16 @@ TEST(HostileFiles, PoisonedPageIsLeftBlankAndTheJobGoesOn) {
     TempDir dir;
     ASSERT_TRUE(fixtures::WriteBytes(dir / "in.pdf", PoisonedThenSoundPage(bombInFont)));
     CConverter converter;
+    testing_support::InstallWriters(converter);
     converter.SetOwner(nullptr, dir.Wide(""));
-    converter.m_muInterface.SetPageLimits(3000, static_cast<size_t>(bombInFont ? 64 : 512) << 20);
+    converter.SetPageLimits(3000, static_cast<size_t>(bombInFont ? 64 : 512) << 20);
     CConvertJob job;
     job.m_strInputPath = dir.Wide("in.pdf");
     job.m_strOutputPath = dir.Wide("out.txt");
     job.m_vecPages = {1, 2};
     job.m_nKind = KIND_TEXT;
-    ASSERT_EQ(ConvertFile(job, converter), CONVERT_DONE);
-    EXPECT_EQ(converter.m_strMessage, std::wstring(L"1 page could not be read and was left blank: page 1 ran out of ") +
+    ASSERT_EQ(converter.RunJob(job), CONVERT_DONE);
+    EXPECT_EQ(converter.Message(), std::wstring(L"1 page could not be read and was left blank: page 1 ran out of ") +
                                           (bombInFont ? L"memory." : L"time."));
     const std::string text = FileBytes(dir / "out.txt");
     EXPECT_NE(text.find("Next page"), std::string::npos);
@@ -333,14 +336,15 @@ TEST(HostileFiles, PageFailingPartWayKeepsWhatWasDrawn) {
   TempDir dir;
   ASSERT_TRUE(fixtures::WriteBytes(dir / "in.pdf", FormsNestedDeep()));
   CConverter converter;
+  testing_support::InstallWriters(converter);
   converter.SetOwner(nullptr, dir.Wide(""));
   CConvertJob job;
   job.m_strInputPath = dir.Wide("in.pdf");
   job.m_strOutputPath = dir.Wide("out.txt");
   job.m_vecPages = {1};
   job.m_nKind = KIND_TEXT;
-  ASSERT_EQ(ConvertFile(job, converter), CONVERT_DONE);
-  EXPECT_EQ(converter.m_strMessage, L"");
+  ASSERT_EQ(converter.RunJob(job), CONVERT_DONE);
+  EXPECT_EQ(converter.Message(), L"");
   EXPECT_NE(FileBytes(dir / "out.txt").find("Drawn before the error"), std::string::npos);
 }
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "capture/TextPage.h"
-#include "layout/LayoutBoxes.h"
+#include "model/TextPage.h"
+#include "model/LayoutBoxes.h"
 
 namespace band_builder {
 

@@ -1,4 +1,4 @@
-#include "layout/LayoutBoxes.h"
+#include "model/LayoutBoxes.h"
 
 #include <gtest/gtest.h>
 

@@ -12,8 +12,8 @@
 
 #include <gtest/gtest.h>
 
-#include "capture/TextPage.h"
-#include "layout/LayoutBoxes.h"
+#include "model/TextPage.h"
+#include "model/LayoutBoxes.h"
 
 namespace layout_test {
 

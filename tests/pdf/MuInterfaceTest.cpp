@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
-#include "capture/TextPage.h"
+#include "model/TextPage.h"
 
 namespace {
 
@@ -113,59 +113,6 @@ TEST_F(MuInterfaceTest, PageSizesAreDisplayedSizesAndZeroOutOfRange) {
     EXPECT_FLOAT_EQ(w, c.width) << "page " << c.page;
     EXPECT_FLOAT_EQ(h, c.height) << "page " << c.page;
   }
-}
-
-TEST_F(MuInterfaceTest, CloseIsIdempotentAndAllowsReopening) {
-  CMuInterface never;
-  never.CloseDocument();
-  never.CloseDocument();
-
-  CMuInterface doc;
-  EXPECT_EQ(doc.OpenDocument(Path("not-a-pdf.pdf"), "", ""), OPEN_ENGINE_ERROR);
-  doc.CloseDocument();
-  EXPECT_EQ(doc.m_pContext, nullptr);
-  EXPECT_EQ(doc.OpenDocument(Path("plain.pdf"), "", ""), 3);
-  ASSERT_NE(doc.LoadPage(1), nullptr);
-  doc.CloseDocument();
-  doc.CloseDocument();
-  EXPECT_EQ(doc.m_pTextPage, nullptr);
-  EXPECT_EQ(doc.m_pDocument, nullptr);
-}
-
-TEST_F(MuInterfaceTest, LoadPageKeepsOnlyTheCurrentModelWhenReleasing) {
-  CMuInterface doc;
-  ASSERT_EQ(doc.OpenDocument(Path("sizes.pdf"), "", ""), 3);
-  nsPDFData::CTextPage* first = doc.LoadPage(1);
-  ASSERT_NE(first, nullptr);
-  nsPDFData::CTextPage* third = doc.LoadPage(3);
-  ASSERT_NE(third, nullptr);
-  EXPECT_EQ(doc.m_pTextPage, third);
-  EXPECT_TRUE(doc.m_lstKeptPages.empty());
-  EXPECT_FLOAT_EQ(third->m_fWidth, 100);
-  EXPECT_FLOAT_EQ(third->m_fHeight, 200);
-  EXPECT_EQ(third->m_nType, 4);
-}
-
-TEST_F(MuInterfaceTest, LoadPageKeepsPreviousModelsUntilCloseWhenNotReleasing) {
-  CMuInterface doc;
-  ASSERT_EQ(doc.OpenDocument(Path("plain.pdf"), "", ""), 3);
-  doc.m_bReleasePages = false;
-  for (int n = 1; n <= 3; ++n) ASSERT_NE(doc.LoadPage(n), nullptr);
-  EXPECT_EQ(doc.m_lstKeptPages.size(), 2u);
-  doc.CloseDocument();
-  EXPECT_TRUE(doc.m_lstKeptPages.empty());
-}
-
-TEST_F(MuInterfaceTest, LoadPageOutOfRangeOrClosedYieldsNullAndStaysUsable) {
-  CMuInterface doc;
-  EXPECT_EQ(doc.LoadPage(1), nullptr);
-  ASSERT_EQ(doc.OpenDocument(Path("plain.pdf"), "", ""), 3);
-  ASSERT_NE(doc.LoadPage(1), nullptr);
-  EXPECT_EQ(doc.LoadPage(4), nullptr);
-  EXPECT_EQ(doc.m_pTextPage, nullptr);
-  EXPECT_EQ(doc.GetLastError(), "page 4 could not be loaded");
-  EXPECT_EQ(doc.LoadPage(0), nullptr);
-  EXPECT_NE(doc.LoadPage(2), nullptr);
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "TestSupport.h"
-#include "capture/TextPage.h"
+#include "model/TextPage.h"
 #include "pdf/MuInterface.h"
 
 namespace {

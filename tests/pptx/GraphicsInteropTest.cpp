@@ -9,6 +9,7 @@
 #include "PackageCheck.h"
 #include "PpmRaster.h"
 #include "TestSupport.h"
+#include "support/InstallWriters.h"
 #include "driver/ConvertFile.h"
 #include "driver/Converter.h"
 #include "driver/OutputKind.h"
@@ -79,6 +80,7 @@ TEST(PptxInterop, LibreOfficeRendersConvertedGraphicsLikeTheSource) {
   ASSERT_TRUE(InstallTemplates(dir.Path()));
   const std::vector<Case> cases = Cases();
   CConverter converter;
+  testing_support::InstallWriters(converter);
   converter.SetOwner(nullptr, dir.Wide(""));
   std::string packages;
   for (const Case& c : cases) {
@@ -91,7 +93,7 @@ TEST(PptxInterop, LibreOfficeRendersConvertedGraphicsLikeTheSource) {
     job.m_strOutputPath = dir.Wide(name + ".pptx");
     job.m_vecPages = {1};
     job.m_nKind = KIND_POWERPOINT;
-    ASSERT_EQ(ConvertFile(job, converter), CONVERT_DONE) << name;
+    ASSERT_EQ(converter.RunJob(job), CONVERT_DONE) << name;
     ASSERT_TRUE(ExtractPackage(dir / (name + ".pptx"), dir / ("x-" + name))) << name;
     EXPECT_EQ(CheckPackage(dir / ("x-" + name)), std::vector<std::string>{}) << name;
     packages += " " + Quote(dir / (name + ".pptx"));

@@ -7,6 +7,7 @@
 
 #include "PackageCheck.h"
 #include "TestSupport.h"
+#include "support/InstallWriters.h"
 #include "driver/ConvertFile.h"
 #include "driver/Converter.h"
 #include "driver/OutputKind.h"
@@ -69,13 +70,14 @@ TEST(PptxInterop, LibreOfficeOpensAConvertedFixture) {
   ASSERT_TRUE(fixtures::WritePdf(dir / "report.pdf", docSpec));
 
   CConverter converter;
+  testing_support::InstallWriters(converter);
   converter.SetOwner(nullptr, dir.Wide(""));
   CConvertJob job;
   job.m_strInputPath = dir.Wide("report.pdf");
   job.m_strOutputPath = dir.Wide("report.pptx");
   job.m_vecPages = {1, 2, 3};
   job.m_nKind = KIND_POWERPOINT;
-  ASSERT_EQ(ConvertFile(job, converter), CONVERT_DONE);
+  ASSERT_EQ(converter.RunJob(job), CONVERT_DONE);
 
   ASSERT_TRUE(ExtractPackage(dir / "report.pptx", dir / "x"));
   EXPECT_EQ(CheckPackage(dir / "x"), std::vector<std::string>{});

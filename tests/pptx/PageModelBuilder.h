@@ -6,8 +6,8 @@
 #include <initializer_list>
 #include <string>
 
-#include "capture/TextPage.h"
-#include "driver/MeasureText.h"
+#include "model/TextPage.h"
+#include "platform/MeasureText.h"
 
 namespace pptx_test {
 

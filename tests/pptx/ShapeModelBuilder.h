@@ -11,7 +11,7 @@
 
 #include <jpeglib.h>
 
-#include "capture/TextPage.h"
+#include "model/TextPage.h"
 
 namespace pptx_test {
 

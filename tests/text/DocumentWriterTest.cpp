@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "TestSupport.h"
-#include "capture/TextPage.h"
+#include "model/TextPage.h"
 
 namespace {
 

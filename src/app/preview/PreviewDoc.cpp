@@ -7,7 +7,7 @@
 #include <cstring>
 #include <limits>
 
-#include "capture/TextPage.h"
+#include "model/TextPage.h"
 #include "pdf/MuInterface.h"
 
 namespace {

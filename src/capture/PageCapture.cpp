@@ -1,0 +1,72 @@
+#include "capture/PageCapture.h"
+
+#include <mupdf/fitz.h>
+
+#include "capture/graphics/GraphicsPass.h"
+#include "capture/text/FontMap.h"
+#include "capture/text/LineAssembly.h"
+#include "capture/text/SpanPage.h"
+#include "model/TextPage.h"
+#include "pdf/MuInterface.h"
+
+namespace {
+
+// Engine frame: plays the list through the text capture device. Errors inside the play
+// are absorbed: whatever was captured before them stays.
+void PlayText(fz_context* ctx, fz_display_list* list, capture::StyleSheet& sheet, capture::SpanPage& spans,
+              capture::GlyphNameState& glyphNames, fz_cookie* cookie) {
+  fz_device* dev = capture::NewTextCaptureDevice(ctx, sheet, spans, glyphNames);
+  if (!dev) return;
+  fz_try(ctx) {
+    fz_run_display_list(ctx, list, dev, fz_identity, fz_infinite_rect, cookie);
+    fz_close_device(ctx, dev);
+  }
+  fz_always(ctx) { fz_drop_device(ctx, dev); }
+  fz_catch(ctx) {}
+}
+
+}  // namespace
+
+CPageCapture::CPageCapture(CMuInterface& document) : CPageCapture(document, std::make_unique<CFontMap>()) {}
+
+CPageCapture::CPageCapture(CMuInterface& document, std::unique_ptr<CFontMap> fontMap)
+    : m_document(document), m_pFontMap(std::move(fontMap)) {}
+
+CPageCapture::~CPageCapture() = default;
+
+void CPageCapture::BeginDocument() { m_glyphNames = capture::GlyphNameState{}; }
+
+nsPDFData::CTextPage* CPageCapture::LoadPage(int n, const CCaptureOptions& options) {
+  nsPDFData::CTextPage* page = m_document.ReplacePageModel();
+  CMuInterface::CPageRecording recording;
+  if (!m_document.BeginPage(n, recording)) {
+    m_document.DropPageModel();
+    return nullptr;
+  }
+  const fz_rect bound = recording.m_bound;
+  page->m_fX = bound.x0;
+  page->m_fY = bound.y0;
+  page->m_fWidth = bound.x1 - bound.x0;
+  page->m_fHeight = bound.y1 - bound.y0;
+
+  fz_context* ctx = m_document.Context();
+  capture::StyleSheet sheet;
+  capture::SpanPage spans;
+  spans.m_mediaBox = capture::Rect{bound.x0, bound.y0, bound.x1, bound.y1};
+  PlayText(ctx, recording.m_pList, sheet, spans, m_glyphNames, recording.m_pCookie);
+  if (!m_document.PageTripped()) {
+    capture::AssembleLines(*page, spans, m_pFontMap.get());
+    if (options.m_fnAnalyzeLayout) options.m_fnAnalyzeLayout(*page);
+    page->m_fWidth = bound.x1;
+    page->m_fHeight = bound.y1;
+    if (options.m_bRecordGraphics)
+      capture::RunGraphicsPass(ctx, recording.m_pList, bound, recording.m_pPage, *page, options.m_bExportPictures,
+                               recording.m_pCookie);
+  }
+  sheet.Release(ctx);
+  if (!m_document.EndPage(n, recording)) {
+    m_document.DropPageModel();
+    return nullptr;
+  }
+  return page;
+}

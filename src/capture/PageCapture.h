@@ -1,0 +1,44 @@
+#pragma once
+// CPageCapture: the page capture pipeline over one document interface. Each page is
+// recorded once into a display list; the text capture device plays it into words and
+// lines, the layout analysis the job asked for regroups them, and (when asked for) the
+// graphics pass adds paths, pictures and links.
+
+#include <memory>
+
+#include "capture/text/TextCaptureDevice.h"
+#include "model/CaptureOptions.h"
+
+class CFontMap;
+class CMuInterface;
+
+namespace nsPDFData {
+class CTextPage;
+}
+
+class CPageCapture {
+ public:
+  // Captures the pages of `document`, which must outlive it, naming the output fonts with
+  // `fontMap` (with the installed families when not given).
+  explicit CPageCapture(CMuInterface& document);
+  CPageCapture(CMuInterface& document, std::unique_ptr<CFontMap> fontMap);
+  ~CPageCapture();
+  CPageCapture(const CPageCapture&) = delete;
+  CPageCapture& operator=(const CPageCapture&) = delete;
+
+  // Forgets what the capture learnt of the previous document; call after each open.
+  void BeginDocument();
+
+  // Captures page `n` (1-based) into a new page model owned by the document interface,
+  // valid until the next LoadPage or its CloseDocument. Null (reason in the document
+  // interface's GetLastError) when the page cannot be loaded or recorded, or runs out of
+  // time or memory.
+  nsPDFData::CTextPage* LoadPage(int n, const CCaptureOptions& options);
+
+  const CFontMap& FontMap() const { return *m_pFontMap; }
+
+ private:
+  CMuInterface& m_document;               // the open document
+  std::unique_ptr<CFontMap> m_pFontMap;   // output font names
+  capture::GlyphNameState m_glyphNames;   // glyph-name numbering, decided once per document
+};
