@@ -12,17 +12,28 @@
 namespace {
 
 // Engine frame: plays the list through the text capture device. Errors inside the play
-// are absorbed: whatever was captured before them stays.
-void PlayText(fz_context* ctx, fz_display_list* list, capture::StyleSheet& sheet, capture::SpanPage& spans,
+// are absorbed: whatever was captured before them stays. False when text was lost.
+bool PlayText(fz_context* ctx, fz_display_list* list, capture::StyleSheet& sheet, capture::SpanPage& spans,
               capture::GlyphNameState& glyphNames, fz_cookie* cookie) {
   fz_device* dev = capture::NewTextCaptureDevice(ctx, sheet, spans, glyphNames);
-  if (!dev) return;
+  if (!dev) return false;
+  bool complete = false;
+  fz_var(complete);
   fz_try(ctx) {
     fz_run_display_list(ctx, list, dev, fz_identity, fz_infinite_rect, cookie);
     fz_close_device(ctx, dev);
+    complete = !capture::TextCaptureFailed(dev);
   }
   fz_always(ctx) { fz_drop_device(ctx, dev); }
-  fz_catch(ctx) {}
+  fz_catch(ctx) { complete = false; }
+  return complete;
+}
+
+// What a page lost, for the user: "its text", "its graphics" or both.
+std::string LostParts(bool textComplete, bool graphicsComplete) {
+  if (textComplete && graphicsComplete) return {};
+  if (!textComplete && !graphicsComplete) return "its text and graphics";
+  return textComplete ? "its graphics" : "its text";
 }
 
 }  // namespace
@@ -37,6 +48,7 @@ CPageCapture::~CPageCapture() = default;
 void CPageCapture::BeginDocument() { m_glyphNames = capture::GlyphNameState{}; }
 
 nsPDFData::CTextPage* CPageCapture::LoadPage(int n, const CCaptureOptions& options) {
+  m_strWarning.clear();
   nsPDFData::CTextPage* page = m_document.ReplacePageModel();
   CMuInterface::CPageRecording recording;
   if (!m_document.BeginPage(n, recording)) {
@@ -53,20 +65,23 @@ nsPDFData::CTextPage* CPageCapture::LoadPage(int n, const CCaptureOptions& optio
   capture::StyleSheet sheet;
   capture::SpanPage spans;
   spans.m_mediaBox = capture::Rect{bound.x0, bound.y0, bound.x1, bound.y1};
-  PlayText(ctx, recording.m_pList, sheet, spans, m_glyphNames, recording.m_pCookie);
+  const bool textComplete = PlayText(ctx, recording.m_pList, sheet, spans, m_glyphNames, recording.m_pCookie);
+  bool graphicsComplete = true;
   if (!m_document.PageTripped()) {
     capture::AssembleLines(*page, spans, m_pFontMap.get());
     if (options.m_fnAnalyzeLayout) options.m_fnAnalyzeLayout(*page);
     page->m_fWidth = bound.x1;
     page->m_fHeight = bound.y1;
     if (options.m_bRecordGraphics)
-      capture::RunGraphicsPass(ctx, recording.m_pList, bound, recording.m_pPage, *page, options.m_bExportPictures,
-                               recording.m_pCookie);
+      graphicsComplete = capture::RunGraphicsPass(ctx, recording.m_pList, bound, recording.m_pPage, *page,
+                                                  options.m_bExportPictures, recording.m_pCookie);
   }
   sheet.Release(ctx);
   if (!m_document.EndPage(n, recording)) {
     m_document.DropPageModel();
     return nullptr;
   }
+  const std::string lost = LostParts(textComplete, graphicsComplete);
+  if (!lost.empty()) m_strWarning = "page " + std::to_string(n) + " lost part of " + lost;
   return page;
 }

@@ -5,6 +5,7 @@
 // graphics pass adds paths, pictures and links.
 
 #include <memory>
+#include <string>
 
 #include "capture/text/TextCaptureDevice.h"
 #include "model/CaptureOptions.h"
@@ -35,10 +36,15 @@ class CPageCapture {
   // time or memory.
   nsPDFData::CTextPage* LoadPage(int n, const CCaptureOptions& options);
 
+  // What the last page loaded lost to a drawing call that failed part-way ("page 3 lost
+  // part of its text"); empty when it was read whole. The page keeps what was captured.
+  const std::string& GetLastWarning() const { return m_strWarning; }
+
   const CFontMap& FontMap() const { return *m_pFontMap; }
 
  private:
   CMuInterface& m_document;               // the open document
   std::unique_ptr<CFontMap> m_pFontMap;   // output font names
   capture::GlyphNameState m_glyphNames;   // glyph-name numbering, decided once per document
+  std::string m_strWarning;               // what the last page lost; empty when nothing
 };

@@ -154,37 +154,43 @@ void FillBlankPage(CMuInterface& doc, int pageNumber, nsPDFData::CTextPage& blan
   }
 }
 
-// The pages of a job left blank and why, told to the user once the job is done:
-// "2 pages could not be read and were left blank: page 3 ran out of time; page 7 could not
-// be loaded." Only the first few reasons are listed, so a broken document of thousands of
+// Pages of a job with something to tell the user once the job is done, and why: "2 pages
+// could not be read and were left blank: page 3 ran out of time; page 7 could not be
+// loaded." Only the first few reasons are listed, so a broken document of thousands of
 // pages still gives a message that fits a status line.
-class CBlankPages {
+class CPageNotes {
  public:
   void Add(const std::string& reason) {
     if (++m_nCount <= kListedReasons) m_strReasons += (m_nCount > 1 ? L"; " : L"") + platform::Utf8ToWide(reason);
   }
 
-  std::wstring Message() const {
+  // "N page(s) `one`/`many`: reasons." or nothing when no page was noted.
+  std::wstring Message(const wchar_t* one, const wchar_t* many) const {
     if (m_nCount == 0) return {};
-    return WithReasons(std::to_wstring(m_nCount) + (m_nCount == 1 ? L" page could not be read and was left blank"
-                                                                   : L" pages could not be read and were left blank"));
+    return WithReasons(std::to_wstring(m_nCount) + (m_nCount == 1 ? one : many));
   }
 
-  // For a job none of whose pages could be read: an output of blank pages helps no one.
-  std::wstring FailureMessage() const { return WithReasons(L"No page could be read"); }
-
-  size_t Count() const { return static_cast<size_t>(m_nCount); }
-
- private:
   std::wstring WithReasons(std::wstring message) const {
     if (!m_strReasons.empty()) message += L": " + m_strReasons + (m_nCount > kListedReasons ? L"; ..." : L"");
     return message + L".";
   }
 
+  size_t Count() const { return static_cast<size_t>(m_nCount); }
+
+ private:
   static constexpr int kListedReasons = 5;
   int m_nCount = 0;
   std::wstring m_strReasons;
 };
+
+// What the done message tells of the pages: those left blank, then those read in part.
+std::wstring DoneMessage(const CPageNotes& blanks, const CPageNotes& partial) {
+  std::wstring message = blanks.Message(L" page could not be read and was left blank",
+                                        L" pages could not be read and were left blank");
+  const std::wstring partly = partial.Message(L" page was read only in part", L" pages were read only in part");
+  if (!message.empty() && !partly.empty()) message += L" ";
+  return message + partly;
+}
 
 }  // namespace
 
@@ -207,7 +213,8 @@ int ConvertFile(const CConvertJob& job, CJobContext& context, std::wstring& mess
 
   const CCaptureOptions options = CaptureOptionsForKind(job.m_nKind, job.m_nWriterMode);
   nsPDFData::CTextPage blank;  // stands in for pages that cannot be read
-  CBlankPages blanks;
+  CPageNotes blanks;            // pages that could not be read
+  CPageNotes partial;           // pages read only in part
   for (size_t i = 0; i < n; ++i) {
     doc.m_bReleasePages = true;
     nsPDFData::CTextPage* page = context.m_capture.LoadPage(job.m_vecPages[i], options);
@@ -215,6 +222,8 @@ int ConvertFile(const CConvertJob& job, CJobContext& context, std::wstring& mess
       blanks.Add(doc.GetLastError());
       FillBlankPage(doc, job.m_vecPages[i], blank);
       page = &blank;
+    } else if (!context.m_capture.GetLastWarning().empty()) {
+      partial.Add(context.m_capture.GetLastWarning());
     }
     SendProgress(control, job, static_cast<int>(2 * i + 1), n);
     if (control.IsCancelRaised()) return Cancel(context, job, writer);
@@ -226,7 +235,7 @@ int ConvertFile(const CConvertJob& job, CJobContext& context, std::wstring& mess
     if (control.IsCancelRaised()) return Cancel(context, job, writer);
   }
 
-  if (n > 0 && blanks.Count() == n) return Fail(context, job, writer, blanks.FailureMessage(), message);
+  if (n > 0 && blanks.Count() == n) return Fail(context, job, writer, blanks.WithReasons(L"No page could be read"), message);
   const bool finished = writer.Finish();
   doc.CloseDocument();
   if (!finished) return Fail(context, job, writer, writer.m_strError, message);
@@ -237,6 +246,6 @@ int ConvertFile(const CConvertJob& job, CJobContext& context, std::wstring& mess
   }
   // A text job with nothing to write gives its reserved name back.
   if (!IsFolderKind(job.m_nKind)) ReleaseOutputPath(job.m_strOutputPath);
-  message = blanks.Message();
+  message = DoneMessage(blanks, partial);
   return CONVERT_DONE;
 }

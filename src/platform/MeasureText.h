@@ -17,7 +17,6 @@ using MeasureTextFn = bool (*)(const std::wstring&, const std::wstring&, float, 
 
 // The hook record the writers call through. Made on first use, never freed.
 struct CMeasureHook {
-  std::atomic<int> m_nMode{0};                // writer mode of the job; set by the text writer
   std::atomic<MeasureTextFn> m_pfnMeasure{nullptr};  // MeasureText once a writer has begun
 };
 

@@ -84,7 +84,7 @@ std::wstring CTextBoxWriter::ColumnParagraphs(const nsPDFData::CTextLine& column
     const float gap = line->m_fY - previousBottom;
     float spacing = line->m_fHeight + gap;
     if (gap >= 0) {
-      const int64_t spacers = std::min(TruncateToInt64(gap) / 10, kMaxSpacers);
+      const int64_t spacers = std::min(TruncateToInt64(gap) / static_cast<int64_t>(kSpacerPoints), kMaxSpacers);
       for (int64_t i = 0; i < spacers; ++i) out += SpacerParagraph();
       spacing = gap - kSpacerPoints * static_cast<float>(spacers) + line->m_fHeight;
     }

@@ -55,14 +55,11 @@ std::wstring ErrnoText(int error) { return platform::Utf8ToWide(std::strerror(er
 
 }  // namespace
 
-bool CDocumentWriter::BeginDocument(const std::wstring&, int, int, int writerMode,
-                                    const std::wstring& outputPath) {
+bool CDocumentWriter::BeginDocument(const std::wstring&, int, int, int, const std::wstring& outputPath) {
   m_strBody.clear();
   m_strError.clear();
   m_strOutputPath = outputPath;
-  CMeasureHook& hook = GetMeasureHook();
-  hook.m_nMode = writerMode;
-  hook.m_pfnMeasure = MeasureText;
+  GetMeasureHook().m_pfnMeasure = MeasureText;
   return Stage(outputPath);
 }
 

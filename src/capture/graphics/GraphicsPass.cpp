@@ -113,20 +113,21 @@ bool MakePageBitmap(fz_context* ctx, fz_pixmap* raster, nsPDFData::CImageObj& bi
   return true;
 }
 
-void RunGraphicsPass(fz_context* ctx, fz_display_list* list, fz_rect pageBound, fz_page* enginePage,
+bool RunGraphicsPass(fz_context* ctx, fz_display_list* list, fz_rect pageBound, fz_page* enginePage,
                      nsPDFData::CTextPage& page, bool exportPictures, fz_cookie* cookie) {
-  CaptureGraphics(ctx, list, pageBound, page, cookie);
-  if (Aborted(cookie)) return;
+  const bool complete = CaptureGraphics(ctx, list, pageBound, page, cookie);
+  if (Aborted(cookie)) return complete;
   FinishPage(page);
   CaptureLinks(ctx, enginePage, page);
-  if (!exportPictures || page.m_lstImages.empty()) return;
+  if (!exportPictures || page.m_lstImages.empty()) return complete;
   fz_pixmap* raster = NewGraphicsRaster(ctx, list, pageBound, cookie);
-  if (!raster) return;
+  if (!raster) return complete;
   nsPDFData::CImageObj bitmap;
   const bool made = MakePageBitmap(ctx, raster, bitmap);
   // The bitmap is a copy: the raster's memory goes back before the pictures are encoded.
   fz_drop_pixmap(ctx, raster);
   if (made) ExportPictures(page, bitmap);
+  return complete;
 }
 
 }  // namespace capture

@@ -36,8 +36,9 @@ bool MakePageBitmap(fz_context* ctx, fz_pixmap* raster, nsPDFData::CImageObj& bi
 // pictures' JPEG data.
 // A page without pictures is never rasterised. Engine errors end here; the page keeps
 // whatever was captured. Every play passes `cookie` (may be null); once it is aborted the
-// pass stops and the caller is expected to drop the page.
-void RunGraphicsPass(fz_context* ctx, fz_display_list* list, fz_rect pageBound, fz_page* enginePage,
+// pass stops and the caller is expected to drop the page. False when the recording of
+// paths and pictures failed part-way.
+bool RunGraphicsPass(fz_context* ctx, fz_display_list* list, fz_rect pageBound, fz_page* enginePage,
                      nsPDFData::CTextPage& page, bool exportPictures, fz_cookie* cookie = nullptr);
 
 }  // namespace capture
