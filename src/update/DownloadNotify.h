@@ -17,32 +17,30 @@ class FCHttpDownload;
 constexpr int WM_HTTP_DOWNLOAD_NOTIFY = 11025;
 constexpr int kMonitorTickMs = 500;
 
-class CDownloadNotifyEvent : public QEvent
-{
-public:
-    explicit CDownloadNotifyEvent(int nTask)
-        : QEvent(static_cast<QEvent::Type>(WM_HTTP_DOWNLOAD_NOTIFY)), m_nTask(nTask) {}
-    int Task() const { return m_nTask; }
+class CDownloadNotifyEvent : public QEvent {
+ public:
+  explicit CDownloadNotifyEvent(int nTask)
+      : QEvent(static_cast<QEvent::Type>(WM_HTTP_DOWNLOAD_NOTIFY)), m_nTask(nTask) {}
+  int Task() const { return m_nTask; }
 
-private:
-    int m_nTask;  // the message's wParam
+ private:
+  int m_nTask;  // the message's wParam
 };
 
-class CDownloadMonitor : public QObject
-{
-    Q_OBJECT
-public:
-    // Posts the monitor messages to pWindow, which also owns this monitor.
-    explicit CDownloadMonitor(QObject* pWindow);
-    CDownloadMonitor(const CDownloadMonitor&) = delete;
-    CDownloadMonitor& operator=(const CDownloadMonitor&) = delete;
+class CDownloadMonitor : public QObject {
+  Q_OBJECT
+ public:
+  // Posts the monitor messages to pWindow, which also owns this monitor.
+  explicit CDownloadMonitor(QObject* pWindow);
+  CDownloadMonitor(const CDownloadMonitor&) = delete;
+  CDownloadMonitor& operator=(const CDownloadMonitor&) = delete;
 
-    void Start(int nTask);
-    void Stop(int nTask);
+  void Start(int nTask);
+  void Stop(int nTask);
 
-private:
-    QObject* m_pWindow;                 // receives the messages
-    std::map<int, QTimer*> m_mapTimers; // by task number; children of this object
+ private:
+  QObject* m_pWindow;                  // receives the messages
+  std::map<int, QTimer*> m_mapTimers;  // by task number; children of this object
 };
 
 // Moves the bytes waiting in the download's receive buffer to the end of file. False when

@@ -9,31 +9,29 @@
 #include <QString>
 #include <QTcpServer>
 
-struct CHttpRoute
-{
-    int m_nStatus = 200;
-    QByteArray m_body;
-    bool m_bContentLength = true;  // send Content-Length: the body's full size
-    qint64 m_nCutAfter = -1;       // close after this many body bytes (-1: the whole body)
-    int m_nPieces = 1;             // body sent in this many pieces ...
-    int m_nPieceDelayMs = 0;       // ... this far apart
-    bool m_bNoAnswer = false;      // read the request, never answer
+struct CHttpRoute {
+  int m_nStatus = 200;
+  QByteArray m_body;
+  bool m_bContentLength = true;  // send Content-Length: the body's full size
+  qint64 m_nCutAfter = -1;       // close after this many body bytes (-1: the whole body)
+  int m_nPieces = 1;             // body sent in this many pieces ...
+  int m_nPieceDelayMs = 0;       // ... this far apart
+  bool m_bNoAnswer = false;      // read the request, never answer
 };
 
-class CLocalHttpServer : public QObject
-{
-    Q_OBJECT
-public:
-    CLocalHttpServer();
-    bool IsListening() const { return m_server.isListening(); }
-    QString Url(const QString& strPath) const;
-    void SetRoute(const QString& strPath, const CHttpRoute& route) { m_mapRoutes[strPath] = route; }
-    int Requests() const { return m_nRequests; }
+class CLocalHttpServer : public QObject {
+  Q_OBJECT
+ public:
+  CLocalHttpServer();
+  bool IsListening() const { return m_server.isListening(); }
+  QString Url(const QString& strPath) const;
+  void SetRoute(const QString& strPath, const CHttpRoute& route) { m_mapRoutes[strPath] = route; }
+  int Requests() const { return m_nRequests; }
 
-private:
-    void OnNewConnection();
+ private:
+  void OnNewConnection();
 
-    QTcpServer m_server;
-    QMap<QString, CHttpRoute> m_mapRoutes;
-    int m_nRequests = 0;
+  QTcpServer m_server;
+  QMap<QString, CHttpRoute> m_mapRoutes;
+  int m_nRequests = 0;
 };
