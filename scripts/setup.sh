@@ -12,6 +12,7 @@ packages=(
   unzip python3
   libreoffice-impress poppler-utils
   qt6-base-dev qt6-qpa-plugins xvfb xauth
+  dpkg-dev desktop-file-utils appstream
 )
 
 SUDO=""

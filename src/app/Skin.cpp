@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QPushButton>
 
 namespace skin {
 
@@ -304,6 +305,24 @@ QPixmap AppPixmap(int size) {
   p.drawRect(QRectF(34, 33, 16, 2.5));
   p.drawRect(QRectF(34, 38, 11, 2.5));
   return pixmap;
+}
+
+QPushButton* MakeButton(QWidget* parent, const QString& text, const char* name, EGlyph glyph, const char* role,
+                        const QColor& glyphColor, int glyphSize) {
+  auto* button = new QPushButton(parent);
+  button->setObjectName(QLatin1String(name));
+  button->setProperty("role", QLatin1String(role));
+  button->setAutoDefault(false);
+  button->setDefault(false);
+  button->setFocusPolicy(Qt::StrongFocus);
+  button->setIcon(GlyphIcon(glyph, glyphColor, glyphSize));
+  button->setIconSize(QSize(glyphSize, glyphSize));
+  button->setAccessibleName(text);
+  if (QLatin1String(role) == QLatin1String("main") || QLatin1String(role) == QLatin1String("text"))
+    button->setText(text);
+  else
+    button->setToolTip(text);
+  return button;
 }
 
 }  // namespace skin

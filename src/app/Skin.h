@@ -7,6 +7,9 @@
 #include <QPixmap>
 #include <QString>
 
+class QPushButton;
+class QWidget;
+
 namespace skin {
 
 // Colours the window paints itself with.
@@ -28,6 +31,13 @@ enum class EGlyph {
 
 // A button icon in the given colour, with a lighter variant for the disabled state.
 QIcon GlyphIcon(EGlyph glyph, const QColor& color, int size = 16);
+
+// A push button of the main window named `name` (the member that holds it) with `glyph` in
+// `glyphColor`. The "main" and "text" roles show `text`, the others give it as the tooltip;
+// a click takes the focus, as the Tab key does, so that an edit the user was typing in is
+// left (and its text handed over) before the click's command runs.
+QPushButton* MakeButton(QWidget* parent, const QString& text, const char* name, EGlyph glyph, const char* role,
+                        const QColor& glyphColor, int glyphSize);
 
 // 24 x 24 list icons: a PDF page, and the padlock of a file that needs a password.
 QPixmap FileIcon();

@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QStyleFactory>
+#include <QTimer>
 
 #include "app/QuitOnSignal.h"
 #include "app/Skin.h"
@@ -27,6 +28,10 @@ int CVelluminApp::Run() {
   CVelluminDlg dialog;
   // A signal closes the window as the user would, so the batch ends in order.
   CQuitOnSignal quitOnSignal([&dialog] { dialog.done(0); });
+  // Files named on the command line ("Open with" in a file manager) are listed once the
+  // window shows, so that a notice about locked files has a window to stand over.
+  const QStringList files = QApplication::arguments().mid(1);
+  if (!files.isEmpty()) QTimer::singleShot(0, &dialog, [&dialog, files] { dialog.AddFilesFromArguments(files); });
   dialog.exec();
   return 0;
 }

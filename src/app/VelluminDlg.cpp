@@ -1,13 +1,12 @@
-// CVelluminDlg, the window itself: construction and start-up, the controls and their layout,
-// the drawn frame (caption, drag, resize grip, caption buttons, Help menu, About), the
-// keyboard and mouse rules that hold across the window, the enabled state of the controls,
-// and shutdown. The file list, the output options and the batch have their own files.
+// CVelluminDlg, the window itself: construction and start-up, its parts and the wiring
+// between them, the layout of the panes, the drawn frame (caption, drag, resize grip,
+// caption buttons, Help menu, About), the batch's controls and the preview, the keyboard and
+// mouse rules that hold across the window, the enabled state of the controls, and shutdown.
 #include "app/VelluminDlg.h"
 
 #include <QApplication>
-#include <QComboBox>
 #include <QDesktopServices>
-#include <QGroupBox>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,29 +15,28 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QUrl>
 #include <QWindow>
 #include <algorithm>
-#include <chrono>
 
 #include "app/AboutDlg.h"
-#include "app/ListCtrlEx.h"
+#include "app/AppDialogs.h"
+#include "app/BatchController.h"
+#include "app/FileListPanel.h"
+#include "app/OutputOptionsPanel.h"
 #include "app/Skin.h"
-#include "app/VelluminDlgInternal.h"
 #include "app/preview/PreviewPane.h"
 #include "driver/Converter.h"
-#include "pptx/PptxWriter.h"
-#include "text/DocumentWriter.h"
 #include "platform/ProgramDir.h"
+#include "pptx/PptxWriter.h"
 #include "settings/ConfigFile.h"
+#include "settings/ConfigLocation.h"
+#include "text/DocumentWriter.h"
 #include "update/DownloadDlg.h"
 
 namespace {
-
-using vellumindlg::ToQt;
 
 constexpr int kCaptionHeight = 32;     // the drawn caption band
 constexpr int kDragHeight = 29;        // a press this close to the top moves the window
@@ -46,18 +44,14 @@ constexpr int kBottomBand = 27;        // the band under the left pane
 constexpr int kStatusStrip = 22;       // the strip under the preview
 constexpr int kGripSize = 15;          // the resize grip in the lower-right corner
 constexpr int kLeftPaneWidth = 462;    // the fixed left pane
+constexpr int kButtonTop = 44;         // the row of the list's and the batch's buttons
 constexpr int kPreviewLeft = 468;
-constexpr int kPreviewTop = 95;
+constexpr int kPreviewTop = 95;        // also the file list's top
 constexpr int kToolbarTop = 48;        // the preview toolbar inside the 62-pixel band
 const QSize kStartupSize(1000, 660);
 
 const char* const kHowToUrl = "https://www.tessaly.com/pagevane/how-to.html";
 const char* const kProductUrl = "https://www.tessaly.com/pagevane/";
-
-qint64 SteadyNowMs() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
 
 // Rows of the rounded top corners: how many pixels each of the top five rows gives up.
 constexpr int kCornerCut[5] = {5, 3, 2, 1, 1};
@@ -65,14 +59,13 @@ constexpr int kCornerCut[5] = {5, 3, 2, 1, 1};
 }  // namespace
 
 CVelluminDlg::CVelluminDlg()
-    : CVelluminDlg(ToQt(platform::GetProgramDir()),
+    : CVelluminDlg(QString::fromStdWString(platform::GetProgramDir()),
                    QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)) {}
 
 CVelluminDlg::CVelluminDlg(const QString& strProgramDir, const QString& strDocumentsDir, QWidget* parent)
     : QDialog(parent),
       m_strProgramDir(strProgramDir),
-      m_fnNowMs(SteadyNowMs),
-      m_sink(this, [this](const CConvertNotify& notify) { OnConvertNotify(notify); }) {
+      m_sink(this, [this](const CConvertNotify& notify) { m_pBatch->OnConvertNotify(notify); }) {
   setObjectName(QStringLiteral("CVelluminDlg"));
   setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowMinMaxButtonsHint | Qt::WindowSystemMenuHint);
   setWindowIcon(QIcon(skin::AppPixmap(64)));
@@ -85,12 +78,18 @@ CVelluminDlg::CVelluminDlg(const QString& strProgramDir, const QString& strDocum
   m_fontSmall.setPixelSize(14);
 
   m_dlgAbout = new CAboutDlg(this);
+  m_dlgAbout->setObjectName(QStringLiteral("m_dlgAbout"));
   m_dlgAbout->hide();
   m_dlgUpdate = new CDownloadDlg(this);
+  m_dlgUpdate->setObjectName(QStringLiteral("m_dlgUpdate"));
   m_dlgUpdate->hide();
   connect(m_dlgUpdate, &CDownloadDlg::QuitRequested, this, &CVelluminDlg::OnQuitRequested);
 
+  // The parts keep the settings store from their start: the output folder, the notice about
+  // locked files.
+  m_pConfig = std::make_unique<CConfigFile>(GetConfigFilePath(m_strProgramDir.toStdWString()));
   CreateControls();
+  ConnectParts();
   setStyleSheet(skin::StyleSheet());
 
   // The worker lives from here to the destructor; its notifications come through m_sink.
@@ -98,19 +97,18 @@ CVelluminDlg::CVelluminDlg(const QString& strProgramDir, const QString& strDocum
   m_pConverter->SetPresentationWriter(std::make_unique<CPptxWriter>());
   m_pConverter->SetTextWriter(std::make_unique<CDocumentWriter>());
   m_pConverter->Start(&m_sink, m_strProgramDir.toStdWString());
+  m_pBatch->SetConverter(m_pConverter.get());
 
-  m_pConfig = std::make_unique<CConfigFile>(
-      (m_strProgramDir + QLatin1Char('/') + QStringLiteral("config.xml")).toStdWString());
-  InitOutputFolder(strDocumentsDir);
+  m_pOptions->InitOutputFolder(strDocumentsDir);
 
   m_sizeStartup = kStartupSize;
   setMinimumSize(m_sizeStartup);
   resize(m_sizeStartup);
   LayoutControls();
-  m_listFiles->SetColumnWidths(m_listFiles->width() - 2 * m_listFiles->frameWidth());
+  m_pFileList->FitColumns();
   UpdateControlStates();
 
-  m_btnAdd->setFocus();
+  m_pFileList->FocusAddButton();
   setWindowTitle(QStringLiteral("Pagevane"));
   qApp->installEventFilter(this);
   // Silent unless a newer release is found.
@@ -123,38 +121,23 @@ CVelluminDlg::~CVelluminDlg() {
   m_pConfig.reset();
   // The pane lets go of the previewed item's state before the items go.
   m_wndPreview->Reset();
-  m_fileItems.Clear();
+  m_pFileList->FileItems().Clear();
 }
 
 void CVelluminDlg::StopConverter() {
   // Release a worker waiting on a notification first, then stop and join it.
   m_sink.Close();
+  m_pBatch->SetConverter(nullptr);
   m_pConverter.reset();
 }
 
 void CVelluminDlg::CreateControls() {
-  auto makeButton = [this](const QString& text, const char* name, skin::EGlyph glyph, const char* role,
-                           const QColor& glyphColor, int glyphSize) {
-    auto* button = new QPushButton(this);
-    button->setObjectName(QLatin1String(name));
-    button->setProperty("role", QLatin1String(role));
-    button->setAutoDefault(false);
-    button->setDefault(false);
-    // A click takes the focus, as the Tab key does: an edit the user was typing in is left
-    // (and its text handed over) before the click's command runs.
-    button->setFocusPolicy(Qt::StrongFocus);
-    button->setIcon(skin::GlyphIcon(glyph, glyphColor, glyphSize));
-    button->setIconSize(QSize(glyphSize, glyphSize));
-    button->setAccessibleName(text);
-    if (QLatin1String(role) == QLatin1String("main") || QLatin1String(role) == QLatin1String("text"))
-      button->setText(text);
-    else
-      button->setToolTip(text);
-    return button;
-  };
   const QColor white(255, 255, 255);
   const QColor ink(47, 59, 72);
-  const QColor accent = skin::kAccent;
+  auto makeButton = [this](const QString& text, const char* name, skin::EGlyph glyph, const char* role,
+                           const QColor& glyphColor, int glyphSize) {
+    return skin::MakeButton(this, text, name, glyph, role, glyphColor, glyphSize);
+  };
 
   m_btnHelp = makeButton(QStringLiteral("Help"), "m_btnHelp", skin::EGlyph::Help, "caption", white, 14);
   m_btnMin = makeButton(QStringLiteral("Min"), "m_btnMin", skin::EGlyph::Minimise, "caption", white, 14);
@@ -165,48 +148,14 @@ void CVelluminDlg::CreateControls() {
   for (QPushButton* button : {m_btnHelp, m_btnMin, m_btnMax, m_btnRestore, m_btnClose})
     button->setFocusPolicy(Qt::NoFocus);
 
-  m_btnAdd = makeButton(QStringLiteral("Add"), "m_btnAdd", skin::EGlyph::Add, "main", accent, 16);
-  m_btnRemove = makeButton(QStringLiteral("Remove"), "m_btnRemove", skin::EGlyph::Remove, "main", accent, 16);
-  m_btnClear = makeButton(QStringLiteral("Clear"), "m_btnClear", skin::EGlyph::Clear, "main", accent, 16);
+  // The left pane: the list's buttons and the batch's share the top row, the options lie
+  // under the list, the batch's progress under the options.
+  m_pFileList = new CFileListPanel(*m_pConfig, this);
   m_btnConvert = makeButton(QStringLiteral("Convert"), "m_btnConvert", skin::EGlyph::Convert, "main", white, 16);
   m_btnCancel = makeButton(QStringLiteral("Cancel"), "m_btnCancel", skin::EGlyph::Cancel, "main", white, 16);
-
-  m_listFiles = new CListCtrlEx(this);
-  m_listFiles->setObjectName(QStringLiteral("m_listFiles"));
-
-  m_grpFormat = new QGroupBox(QStringLiteral("Output Format"), this);
-  m_grpSetting = new QGroupBox(QStringLiteral("Output Setting"), this);
-  m_grpFolder = new QGroupBox(QStringLiteral("Output Folder"), this);
-
-  m_cboFormat = new QComboBox(m_grpFormat);
-  m_cboFormat->setObjectName(QStringLiteral("m_cboFormat"));
-  m_cboFormat->addItem(QStringLiteral("PowerPoint(.pptx)"));
-  m_cboFormat->addItem(QStringLiteral("Text(.txt)"));
-  m_cboFormat->setCurrentIndex(-1);
-  m_btnApplyAll = new QPushButton(QStringLiteral("Apply to All"), m_grpFormat);
-  m_btnApplyAll->setObjectName(QStringLiteral("m_btnApplyAll"));
-  m_btnOption = new QPushButton(QStringLiteral("Option"), m_grpFormat);
-  m_btnOption->setObjectName(QStringLiteral("m_btnOption"));
-  m_btnOption->hide();
-
-  m_radAllPages = new QRadioButton(QStringLiteral("All Pages"), m_grpSetting);
-  m_radAllPages->setObjectName(QStringLiteral("m_radAllPages"));
-  m_radAllPages->setChecked(true);
-  m_radPageRange = new QRadioButton(QStringLiteral("Page Range"), m_grpSetting);
-  m_radPageRange->setObjectName(QStringLiteral("m_radPageRange"));
-  m_editRange = new QLineEdit(m_grpSetting);
-  m_editRange->setObjectName(QStringLiteral("m_editRange"));
-  m_editRange->setPlaceholderText(QStringLiteral("e.g. 1,3-5,19"));
-  m_lblInvalid = new QLabel(QStringLiteral("Invalid"), m_grpSetting);
-  m_lblInvalid->setObjectName(QStringLiteral("m_lblInvalid"));
-  m_lblInvalid->hide();
-
-  m_editOutputDir = new QLineEdit(m_grpFolder);
-  m_editOutputDir->setObjectName(QStringLiteral("m_editOutputDir"));
-  m_btnOpen = makeButton(QStringLiteral("Open"), "m_btnOpen", skin::EGlyph::Open, "text", ink, 14);
-  m_btnOpen->setParent(m_grpFolder);
-  m_btnBrowse = makeButton(QStringLiteral("Browse"), "m_btnBrowse", skin::EGlyph::Browse, "text", ink, 14);
-  m_btnBrowse->setParent(m_grpFolder);
+  m_pFileList->InsertInTabOrder({m_btnConvert, m_btnCancel});
+  m_pOptions = new COutputOptionsPanel(*m_pFileList, *m_pConfig, this);
+  m_pBatch = new CBatchController(*m_pFileList, *m_pOptions, this);
 
   m_lblProcess = new QLabel(QStringLiteral("Process:"), this);
   m_lblProcess->setObjectName(QStringLiteral("m_lblProcess"));
@@ -233,6 +182,7 @@ void CVelluminDlg::CreateControls() {
   m_wndPreview->setObjectName(QStringLiteral("m_wndPreview"));
 
   m_menuHelp = new QMenu(this);
+  m_menuHelp->setObjectName(QStringLiteral("m_menuHelp"));
   m_menuHelp->addAction(QStringLiteral("Technical Support"), this, &CVelluminDlg::OnTechnicalSupport);
   m_menuHelp->addAction(QStringLiteral("Visit Product Page"), this, &CVelluminDlg::OnVisitProductPage);
   m_menuHelp->addSeparator();
@@ -245,24 +195,6 @@ void CVelluminDlg::CreateControls() {
   connect(m_btnMax, &QPushButton::clicked, this, &CVelluminDlg::OnBtnMax);
   connect(m_btnRestore, &QPushButton::clicked, this, &CVelluminDlg::OnBtnRestore);
   connect(m_btnClose, &QPushButton::clicked, this, &QDialog::close);
-  connect(m_btnAdd, &QPushButton::clicked, this, &CVelluminDlg::OnBtnAdd);
-  connect(m_btnRemove, &QPushButton::clicked, this, &CVelluminDlg::OnBtnRemove);
-  connect(m_btnClear, &QPushButton::clicked, this, &CVelluminDlg::OnBtnClear);
-  connect(m_listFiles, &CListCtrlEx::listItemEvent, this, &CVelluminDlg::OnListItemEvent);
-  connect(m_listFiles, &CListCtrlEx::removeRequested, this, &CVelluminDlg::OnBtnRemove);
-  connect(m_listFiles, &CListCtrlEx::clearRequested, this, &CVelluminDlg::OnBtnClear);
-  connect(m_listFiles, &CListCtrlEx::filesDropped, this, &CVelluminDlg::OnDropFiles);
-  connect(m_listFiles, &CListCtrlEx::previewArrow, this, &CVelluminDlg::previewArrow);
-
-  connect(m_cboFormat, &QComboBox::activated, this, &CVelluminDlg::OnFormatChanged);
-  connect(m_btnApplyAll, &QPushButton::clicked, this, &CVelluminDlg::OnBtnApplyAll);
-  connect(m_radAllPages, &QRadioButton::clicked, this, &CVelluminDlg::OnRadAllPages);
-  connect(m_radPageRange, &QRadioButton::clicked, this, &CVelluminDlg::OnRadPageRange);
-  connect(m_editRange, &QLineEdit::textChanged, this, &CVelluminDlg::OnRangeTextChanged);
-  connect(m_btnBrowse, &QPushButton::clicked, this, &CVelluminDlg::OnBtnBrowse);
-  connect(m_btnOpen, &QPushButton::clicked, this, &CVelluminDlg::OnBtnOpen);
-  connect(m_btnConvert, &QPushButton::clicked, this, &CVelluminDlg::OnBtnConvert);
-  connect(m_btnCancel, &QPushButton::clicked, this, &CVelluminDlg::OnBtnCancel);
 
   // The preview toolbar, the wheel and the arrows drive the pane.
   connect(m_btnPrev, &QPushButton::clicked, m_wndPreview, &CPreviewPane::PrevPage);
@@ -274,7 +206,39 @@ void CVelluminDlg::CreateControls() {
           [this](bool bDown) { m_wndPreview->ScrollBy(bDown ? CPreviewPane::kLineStep : -CPreviewPane::kLineStep); });
   connect(m_wndPreview, &CPreviewPane::CurrentPageChanged, this,
           [this](int page) { m_editPage->setText(page > 0 ? QString::number(page) : QString()); });
-  connect(m_wndPreview, &CPreviewPane::PreviewPressed, this, [this] { m_listFiles->setFocus(); });
+  connect(m_wndPreview, &CPreviewPane::PreviewPressed, this, [this] { m_pFileList->FocusList(); });
+}
+
+void CVelluminDlg::ConnectParts() {
+  CFileListPanel* files = m_pFileList;
+  COutputOptionsPanel* options = m_pOptions;
+  CBatchController* batch = m_pBatch;
+
+  // The file list decides which item the window shows; the options and the preview follow.
+  connect(files, &CFileListPanel::previewLeaving, options, &COutputOptionsPanel::CommitModifiedRange);
+  connect(files, &CFileListPanel::previewChanged, this, &CVelluminDlg::ShowItemInPreview);
+  connect(files, &CFileListPanel::previewDocsLeaving, m_wndPreview, &CPreviewPane::Reset);
+  connect(files, &CFileListPanel::itemSelected, options, &COutputOptionsPanel::ShowItemOptions);
+  connect(files, &CFileListPanel::statesChanged, this, &CVelluminDlg::UpdateControlStates);
+  connect(files, &CFileListPanel::statusClicked, batch, &CBatchController::OnStatusClicked);
+  connect(files, &CFileListPanel::previewArrow, this, &CVelluminDlg::previewArrow);
+
+  connect(options, &COutputOptionsPanel::kindsChanged, this, [this] {
+    UpdateControlStates();
+    m_wndPreview->update();
+  });
+
+  // While a batch runs the list and the options hold still.
+  connect(m_btnConvert, &QPushButton::clicked, batch, &CBatchController::OnBtnConvert);
+  connect(m_btnCancel, &QPushButton::clicked, batch, &CBatchController::OnBtnCancel);
+  connect(batch, &CBatchController::convertingChanged, files, &CFileListPanel::SetBusy);
+  connect(batch, &CBatchController::convertingChanged, options, &COutputOptionsPanel::SetBusy);
+  connect(batch, &CBatchController::statesChanged, this, &CVelluminDlg::UpdateControlStates);
+  connect(batch, &CBatchController::progressChanged, this, &CVelluminDlg::SetProgress);
+  connect(batch, &CBatchController::progressSettled, m_progress, [this] { m_progress->repaint(); });
+  connect(batch, &CBatchController::warning, this, [this](const QString& strText, const QString& strTitle) {
+    appdlg::ShowMessageBox(this, strText, strTitle, QMessageBox::Ok, QMessageBox::Warning);
+  });
 }
 
 void CVelluminDlg::LayoutControls() {
@@ -289,38 +253,20 @@ void CVelluminDlg::LayoutControls() {
   m_btnMin->setGeometry(captionRight - 94, 4, 30, 24);
   m_btnHelp->setGeometry(captionRight - 126, 4, 30, 24);
 
-  // Left pane: buttons on top, the list growing with the window, the options at the bottom.
-  m_btnAdd->setGeometry(10, 44, 104, 40);
-  m_btnRemove->setGeometry(120, 44, 104, 40);
-  m_btnClear->setGeometry(230, 44, 104, 40);
-  m_btnConvert->setGeometry(340, 44, 112, 40);
-  m_btnCancel->setGeometry(340, 44, 112, 40);
+  // Left pane: buttons on top, the list growing with the window, the options at the bottom
+  // over the batch's progress.
+  m_btnConvert->setGeometry(340, kButtonTop, 112, 40);
+  m_btnCancel->setGeometry(340, kButtonTop, 112, 40);
 
   const int processTop = h - kBottomBand - 30;
   m_lblProcess->setGeometry(12, processTop, 66, 22);
   m_progress->setGeometry(80, processTop + 3, kLeftPaneWidth - 92, 16);
 
-  const int folderTop = processTop - 8 - 62;
-  m_grpFolder->setGeometry(8, folderTop, kLeftPaneWidth - 16, 62);
-  m_editOutputDir->setGeometry(10, 24, 250, 28);
-  m_btnOpen->setGeometry(266, 24, 80, 28);
-  m_btnBrowse->setGeometry(352, 24, 84, 28);
+  const int optionsTop = processTop - 8 - COutputOptionsPanel::kHeight;
+  m_pOptions->SetArea(QRect(0, optionsTop, kLeftPaneWidth, COutputOptionsPanel::kHeight));
 
-  const int settingTop = folderTop - 8 - 78;
-  m_grpSetting->setGeometry(8, settingTop, kLeftPaneWidth - 16, 78);
-  m_radAllPages->setGeometry(12, 22, 150, 22);
-  m_radPageRange->setGeometry(12, 48, 116, 22);
-  m_editRange->setGeometry(130, 46, 220, 26);
-  m_lblInvalid->setGeometry(358, 48, 70, 22);
-
-  const int formatTop = settingTop - 8 - 62;
-  m_grpFormat->setGeometry(8, formatTop, kLeftPaneWidth - 16, 62);
-  m_cboFormat->setGeometry(10, 24, 230, 28);
-  m_btnApplyAll->setGeometry(248, 24, 110, 28);
-  m_btnOption->setGeometry(364, 24, 72, 28);
-
-  const int listTop = kPreviewTop;
-  m_listFiles->setGeometry(8, listTop, kLeftPaneWidth - 16, std::max(80, formatTop - 10 - listTop));
+  const int listHeight = std::max(80, optionsTop - 10 - kPreviewTop);
+  m_pFileList->SetArea(QRect(0, kButtonTop, kLeftPaneWidth, kPreviewTop - kButtonTop + listHeight));
 
   // The preview toolbar stays centred in the right pane.
   const int x = (w - 752) / 2 + 469;
@@ -349,57 +295,74 @@ void CVelluminDlg::ShapeWindow() {
   setMask(region);
 }
 
+// The controls are set in a fixed order: disabling or hiding the control with the focus
+// passes the focus on to the next one that takes it.
 void CVelluminDlg::UpdateControlStates() {
   auto enable = [](std::initializer_list<QWidget*> widgets, bool enabled) {
     for (QWidget* widget : widgets) widget->setEnabled(enabled);
   };
   const std::initializer_list<QWidget*> toolbar = {m_btnPrev, m_btnNext, m_editPage, m_btnZoomIn, m_btnZoomOut};
-  // Each job reads the output folder afresh: it cannot be edited while a batch runs, and the
-  // list's menu offers nothing then.
-  m_editOutputDir->setReadOnly(m_bConverting);
-  m_listFiles->SetBusy(m_bConverting);
 
-  if (m_bConverting) {
+  if (m_pBatch->IsConverting()) {
     m_btnConvert->setEnabled(false);
     m_btnConvert->hide();
     m_btnCancel->setEnabled(true);
     m_btnCancel->show();
-    enable({m_btnAdd, m_btnRemove, m_btnClear, m_btnApplyAll, m_btnBrowse, m_cboFormat}, false);
+    m_pFileList->UpdateControlStates();
+    m_pOptions->UpdateControlStates();
     m_lblProcess->show();
     m_progress->show();
     return;
   }
 
-  if (m_bListEmpty) {
-    m_btnAdd->setEnabled(true);
-    enable({m_btnRemove, m_btnClear, m_btnConvert, m_btnCancel, m_btnApplyAll, m_cboFormat}, false);
+  m_pFileList->UpdateControlStates();
+  if (m_pFileList->IsListEmpty()) {
+    enable({m_btnConvert, m_btnCancel}, false);
     m_btnConvert->show();
     m_btnCancel->hide();
     enable(toolbar, false);
-    enable({m_radAllPages, m_radPageRange, m_editRange}, false);
-    m_btnBrowse->setEnabled(true);
-    m_cboFormat->setCurrentIndex(-1);
-    m_lblInvalid->hide();
   } else {
-    enable({m_btnAdd, m_btnClear, m_btnBrowse}, true);
     m_btnConvert->show();
-    m_btnConvert->setEnabled(!m_bNoConvertibleFile);
+    m_btnConvert->setEnabled(!m_pFileList->IsNoConvertibleFile());
     m_btnCancel->hide();
     m_btnCancel->setEnabled(false);
-    if (!m_bHasSelection) {
-      enable({m_btnRemove, m_btnApplyAll, m_cboFormat, m_radAllPages, m_radPageRange, m_editRange}, false);
-      enable(toolbar, false);
-      m_cboFormat->setCurrentIndex(-1);
-    } else {
-      enable({m_btnRemove, m_btnApplyAll, m_cboFormat}, true);
-      const bool single = m_listFiles->SelectedRows().size() == 1;
-      enable({m_radAllPages, m_radPageRange, m_editRange}, single);
-      const CFileItem* previewed = m_fileItems.Find(m_nPreviewIndex);
-      enable(toolbar, previewed && !previewed->IsLockedWithoutPassword());
-    }
+    const CFileItem* previewed =
+        m_pFileList->HasSelection() ? m_pFileList->FileItems().Find(m_pFileList->PreviewIndex()) : nullptr;
+    enable(toolbar, previewed && !previewed->IsLockedWithoutPassword());
   }
+  m_pOptions->UpdateControlStates();
   m_lblProcess->hide();
   m_progress->hide();
+}
+
+void CVelluminDlg::ShowItemInPreview(int nIndex) {
+  CFileItem* item = m_pFileList->FileItems().Find(nIndex);
+  if (!item) {
+    ResetPreview();
+    return;
+  }
+  m_lblPageCount->setText(item->IsLockedWithoutPassword() ? QString()
+                                                          : QStringLiteral("/ %1").arg(item->m_nPageCount));
+  if (item->IsLockedWithoutPassword() || !item->m_pPreview) {
+    m_wndPreview->ShowItem(nullptr);
+    m_editPage->clear();
+    return;
+  }
+  m_wndPreview->ShowItem(item->m_pPreview.get());
+}
+
+void CVelluminDlg::ResetPreview() {
+  m_wndPreview->Reset();
+  m_lblPageCount->clear();
+  m_editPage->clear();
+}
+
+void CVelluminDlg::OnPageEditKillFocus() {
+  if (m_wndPreview->Doc()) m_wndPreview->GoToPage(m_editPage->text().trimmed().toInt());
+}
+
+void CVelluminDlg::SetProgress(int nPercent) {
+  if (nPercent >= m_progress->minimum() && nPercent <= m_progress->maximum()) m_progress->setValue(nPercent);
 }
 
 void CVelluminDlg::OnBtnHelp() {
@@ -429,7 +392,7 @@ void CVelluminDlg::OnCheckForUpdate() { m_dlgUpdate->ShowAndCheck(); }
 
 void CVelluminDlg::OnQuitRequested() {
   StopConverter();
-  m_bConverting = false;
+  m_pBatch->Abandon();
   close();
 }
 
@@ -452,7 +415,7 @@ bool CVelluminDlg::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::KeyPress: {
       const int key = static_cast<QKeyEvent*>(event)->key();
       if (key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter) {
-        m_listFiles->setFocus();
+        m_pFileList->FocusList();
         return true;
       }
       break;
@@ -460,34 +423,27 @@ bool CVelluminDlg::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick: {
       auto* widget = static_cast<QWidget*>(watched);
-      if (m_lblInvalid->isVisible() && widget != m_editRange && !m_editRange->isAncestorOf(widget)) {
-        m_listFiles->setFocus();
+      if (m_pOptions->RefusesPressOn(widget)) {
+        m_pFileList->FocusList();
         return true;
       }
-      if (widget == m_listFiles->viewport()) {
-        const QPoint pos = static_cast<QMouseEvent*>(event)->position().toPoint();
-        if (!m_listFiles->itemAt(pos)) {
-          // The list never loses its selection to a click on its empty part.
-          if (m_nPreviewIndex > 0) m_listFiles->SelectRowAlone(m_nPreviewIndex - 1);
-          return true;
-        }
-      }
+      if (m_pFileList->KeepSelectionOnPress(watched, static_cast<QMouseEvent*>(event)->position().toPoint()))
+        return true;
       break;
     }
     case QEvent::FocusOut: {
       // Leaving a window (another program, a popup) is not leaving the edit.
       const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
       if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) break;
-      if (watched == m_editRange)
-        OnRangeEditKillFocus();
-      else if (watched == m_editPage)
+      if (watched == m_editPage)
         OnPageEditKillFocus();
+      else
+        m_pOptions->OnFocusLeft(watched);
       break;
     }
     case QEvent::Wheel: {
       auto* widget = static_cast<QWidget*>(watched);
-      const bool overList = widget == m_listFiles || m_listFiles->isAncestorOf(widget);
-      if (!overList && m_listFiles->hasFocus()) {
+      if (!m_pFileList->IsListOrInside(widget) && m_pFileList->HasListFocus()) {
         emit previewWheel(static_cast<QWheelEvent*>(event)->angleDelta().y());
         return true;
       }
@@ -583,4 +539,11 @@ void CVelluminDlg::mouseReleaseEvent(QMouseEvent* event) {
   if (m_eDrag == EDrag::Resize) releaseMouse();
   m_eDrag = EDrag::None;
   QDialog::mouseReleaseEvent(event);
+}
+
+void CVelluminDlg::AddFilesFromArguments(const QStringList& arguments) {
+  QStringList paths;
+  for (const QString& argument : arguments)
+    if (!argument.isEmpty()) paths << QFileInfo(argument).absoluteFilePath();
+  if (!paths.isEmpty()) m_pFileList->AddFiles(paths, false);
 }

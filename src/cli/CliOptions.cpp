@@ -2,7 +2,11 @@
 
 #include <CLI/CLI.hpp>
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <climits>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -69,6 +73,26 @@ bool ReadPasswordFile(const std::string& file, std::string& password) {
   return true;
 }
 
+// Makes the output folder (and its parents) when it is missing, as command-line
+// converters do; prints why and returns false when it cannot be used.
+bool PrepareOutputFolder(const std::string& folder) {
+  std::error_code ec;
+  const auto status = std::filesystem::status(folder, ec);
+  if (std::filesystem::exists(status) && !std::filesystem::is_directory(status)) {
+    std::cerr << "The output folder " << folder << " is not a folder.\n";
+    return false;
+  }
+  if (!std::filesystem::exists(status) && !std::filesystem::create_directories(folder, ec) && ec) {
+    std::cerr << "Cannot create the output folder " << folder << ": " << ec.message() << ".\n";
+    return false;
+  }
+  if (::access(folder.c_str(), W_OK | X_OK) != 0) {
+    std::cerr << "Cannot write into the output folder " << folder << ": " << std::strerror(errno) << ".\n";
+    return false;
+  }
+  return true;
+}
+
 int DefaultJobs() {
   const unsigned cores = std::thread::hardware_concurrency();
   return cores == 0 ? 1 : static_cast<int>(std::min<unsigned>(cores, kMaxJobs));
@@ -97,11 +121,7 @@ bool CheckValues(const std::string& to, const std::string& pages, const std::str
     std::cerr << "The output folder's name is not valid UTF-8.\n";
     return false;
   }
-  if (!options.m_bInfo && !std::filesystem::is_directory(options.m_strOutputDir, ec)) {
-    std::cerr << "Output folder does not exist, please select a valid output folder.\n";
-    return false;
-  }
-  return true;
+  return options.m_bInfo || PrepareOutputFolder(options.m_strOutputDir);
 }
 
 int Parse(int argc, char** argv, CCliOptions& options) {
@@ -129,7 +149,7 @@ int Parse(int argc, char** argv, CCliOptions& options) {
       app.add_option("--password-file", passwordFile, "Read the password from the first line of file F")
           ->type_name("F");
   auto* outputOption = app.add_option("--output-dir", options.m_strOutputDir,
-                                      "Folder for the output files (default: the current folder)")
+                                      "Folder for the output files, made when missing (default: the current folder)")
                            ->type_name("DIR");
   auto* jobsOption = app.add_option("--jobs", options.m_nJobs,
                                     "Convert N files at once, 1 to " + std::to_string(kMaxJobs) +

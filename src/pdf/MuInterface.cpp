@@ -22,6 +22,10 @@ namespace {
 constexpr size_t kUtf8PathBuffer = 1024;      // the engine's path buffer, terminator included
 constexpr size_t kOpenPasswordBuffer = 256;   // OpenDocument's password buffer
 constexpr size_t kCheckPasswordBuffer = 1024; // CheckDocument's password buffer
+// The engine's cache of fonts, images and other resources shared between pages. Bounded
+// well under the page guard's ceiling: it evicts the least recently used, so memory stays
+// flat in the page count while a font used on every page is loaded once.
+constexpr size_t kStoreBytes = size_t{64} << 20;
 
 // The engine prints its errors and warnings; we keep the error for logs and stay quiet.
 void StoreEngineMessage(void* user, const char* message) {
@@ -30,7 +34,7 @@ void StoreEngineMessage(void* user, const char* message) {
 void IgnoreEngineMessage(void*, const char*) {}
 
 fz_context* NewEngineContext(std::string* lastError, const fz_alloc_context* alloc) {
-  fz_context* ctx = fz_new_context(alloc, nullptr, FZ_STORE_DEFAULT);
+  fz_context* ctx = fz_new_context(alloc, nullptr, kStoreBytes);
   if (!ctx) {
     std::fputs("cannot initialise context\n", stderr);
     return nullptr;
@@ -251,9 +255,6 @@ bool CMuInterface::EndPage(int n, CPageRecording& recording) {
   fz_drop_display_list(m_pContext, recording.m_pList);
   fz_drop_page(m_pContext, recording.m_pPage);
   recording = CPageRecording{};
-  // Pages are converted once, in order: cached fonts and images of earlier pages would only
-  // make memory grow with the page count.
-  fz_empty_store(m_pContext);
   const CPageGuard::Trip trip = m_pGuard->EndPage();
   if (trip == CPageGuard::Trip::None) return true;
   m_strLastError = "page " + std::to_string(n) +

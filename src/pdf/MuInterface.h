@@ -73,8 +73,9 @@ class CMuInterface {
   bool BeginPage(int n, CPageRecording& recording);
   // True once the running page ran out of time or memory: further plays are pointless.
   bool PageTripped() const;
-  // Releases the recording, empties the engine's store and ends the guard. False (reason in
-  // GetLastError) when page `n` ran out of time or memory meanwhile.
+  // Releases the recording and ends the guard (the engine's store keeps what pages share,
+  // within its bound). False (reason in GetLastError) when page `n` ran out of time or
+  // memory meanwhile.
   bool EndPage(int n, CPageRecording& recording);
   fz_context* Context() const { return m_pContext; }
 

@@ -9,6 +9,7 @@
 #include "model/TextPage.h"
 #include "platform/MeasureText.h"
 #include "platform/Leftovers.h"
+#include "platform/ProgramDir.h"
 #include "platform/Strings.h"
 #include "platform/WorkFiles.h"
 #include "pptx/MediaPart.h"
@@ -62,7 +63,8 @@ void CPptxWriter::DropWorkFolder() {
 bool CPptxWriter::MakeWorkFolder() {
   const std::string name = platform::WorkFolderName(m_nWriterNumber);
   fs::path made;
-  if (auto base = platform::ToPath(m_strBaseDir)) {
+  // An installed program's folder is the system's, never a place for work files.
+  if (auto base = platform::ToPath(m_strBaseDir); base && !platform::IsInstalled(m_strBaseDir)) {
     const fs::path folder = *base / name;
     std::error_code ec;
     DeleteFolderTree(folder);  // a leftover of an interrupted conversion
@@ -101,7 +103,8 @@ bool CPptxWriter::Init(const std::wstring& programDir, int pageCount, const std:
   m_geometry = FitSlideSize(0, 0);
   GetMeasureHook().m_pfnMeasure = MeasureText;
 
-  const auto base = platform::ToPath(programDir);
+  // Beside the executable in a build tree, ../share/pagevane when installed.
+  const auto base = platform::ToPath(platform::GetDataDir(programDir));
   const fs::path templates = base ? *base / "Resource" / "PptxRes" : fs::path();
   std::error_code ec;
   if (!base || !fs::is_directory(templates, ec))

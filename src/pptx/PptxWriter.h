@@ -25,7 +25,8 @@ class CPptxWriter : public IPresentationWriter {
 
   // Makes the temporary output file beside the output path and the work folder (under the
   // program folder, or under the system temporary folder when that is not writable), and
-  // copies the template tree into it. Fails (false, reason in GetLastError) when the
+  // copies the template tree into it (Resource/PptxRes of the program's data folder:
+  // beside the executable, or ../share/pagevane when installed). Fails (false, reason in GetLastError) when the
   // templates are missing, the output folder takes no new file, or the work folder cannot
   // be made or filled.
   bool Init(const std::wstring& programDir, int pageCount, const std::wstring& outputPath) override;

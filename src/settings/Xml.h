@@ -16,49 +16,47 @@ using CXmlNodePtr = std::shared_ptr<CXmlNode>;
 
 // One element. The handle keeps its document alive, so it stays valid after the owning
 // CXml loads another file.
-class CXmlNode
-{
-public:
-    CXmlNode(std::shared_ptr<pugi::xml_document> pDoc, pugi::xml_node node);
+class CXmlNode {
+ public:
+  CXmlNode(std::shared_ptr<pugi::xml_document> pDoc, pugi::xml_node node);
 
-    // The first child element whose local name is strName, or null. With bCreate a missing
-    // child is created and appended. Null when strName cannot be an element name: no such
-    // element can be written, so none is read either.
-    CXmlNodePtr GetChild(const std::wstring& strName, bool bCreate);
-    // All text inside the element, in document order; empty when there is none.
-    std::wstring GetValue() const;
-    // Replaces everything inside the element by strText. Characters that XML 1.0 cannot
-    // carry are dropped, so the saved file always loads again.
-    void SetValue(const std::wstring& strText);
+  // The first child element whose local name is strName, or null. With bCreate a missing
+  // child is created and appended. Null when strName cannot be an element name: no such
+  // element can be written, so none is read either.
+  CXmlNodePtr GetChild(const std::wstring& strName, bool bCreate);
+  // All text inside the element, in document order; empty when there is none.
+  std::wstring GetValue() const;
+  // Replaces everything inside the element by strText. Characters that XML 1.0 cannot
+  // carry are dropped, so the saved file always loads again.
+  void SetValue(const std::wstring& strText);
 
-private:
-    std::shared_ptr<pugi::xml_document> m_pDoc;   // keeps m_node's storage alive
-    pugi::xml_node m_node;                        // the element
+ private:
+  std::shared_ptr<pugi::xml_document> m_pDoc;  // keeps m_node's storage alive
+  pugi::xml_node m_node;                       // the element
 };
 
-class CXml
-{
-public:
-    CXml() = default;
-    CXml(const CXml&) = delete;
-    CXml& operator=(const CXml&) = delete;
+class CXml {
+ public:
+  CXml() = default;
+  CXml(const CXml&) = delete;
+  CXml& operator=(const CXml&) = delete;
 
-    // Loads strPath into a fresh document. Fails (false) when the file is missing, not a
-    // regular file, unreadable or not well-formed; the previous document is then dropped.
-    bool Open(const std::wstring& strPath);
-    // Loads a document from bytes instead of a file; false when they are not well-formed.
-    bool Parse(std::string_view bytes);
-    // The document element, or null when no document is loaded.
-    CXmlNodePtr GetRoot() const;
-    // Writes the document to strPath (UTF-8, tab-indented) through ReplaceFile; on
-    // success remembers strPath. False when nothing is loaded or the write fails.
-    bool Save(const std::wstring& strPath);
+  // Loads strPath into a fresh document. Fails (false) when the file is missing, not a
+  // regular file, unreadable or not well-formed; the previous document is then dropped.
+  bool Open(const std::wstring& strPath);
+  // Loads a document from bytes instead of a file; false when they are not well-formed.
+  bool Parse(std::string_view bytes);
+  // The document element, or null when no document is loaded.
+  CXmlNodePtr GetRoot() const;
+  // Writes the document to strPath (UTF-8, tab-indented) through ReplaceFile; on
+  // success remembers strPath. False when nothing is loaded or the write fails.
+  bool Save(const std::wstring& strPath);
 
-    const std::wstring& GetPath() const { return m_strPath; }
+  const std::wstring& GetPath() const { return m_strPath; }
 
-private:
-    std::wstring m_strPath;                        // the file last opened or saved
-    std::shared_ptr<pugi::xml_document> m_pDoc;    // null until a load succeeds
+ private:
+  std::wstring m_strPath;                      // the file last opened or saved
+  std::shared_ptr<pugi::xml_document> m_pDoc;  // null until a load succeeds
 };
 
 // True when strName can be a child element's name that the local-name lookup finds: an XML

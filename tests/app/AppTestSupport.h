@@ -1,16 +1,19 @@
 #pragma once
 // Shared by the desktop program's tests: fixture PDFs on disk, a recorder that answers the
-// program's message boxes, and a driver that answers its own modal dialogs through their
-// real widgets.
+// program's message boxes, a driver that answers its own modal dialogs through their real
+// widgets, and the main window's controls found by their object names.
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QString>
 #include <QStringList>
 #include <QTest>
@@ -23,14 +26,36 @@
 
 #include "TestSupport.h"
 #include "app/AppDialogs.h"
+#include "app/BatchController.h"
 #include "app/EncryptTipDlg.h"
+#include "app/FileListPanel.h"
 #include "app/InputPasswordDlg.h"
 #include "app/ListCtrlEx.h"
+#include "app/OutputOptionsPanel.h"
 #include "app/VelluminDlg.h"
+#include "app/preview/PreviewPane.h"
 
 namespace app_test {
 
 inline QString ToQt(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
+
+// The control of type T named `name` in `window`: each control is named after the member
+// that holds it ("m_btnConvert"). A missing one ends the run, as every later step would
+// only crash on it.
+template <class T>
+T* Find(const QWidget& window, const char* name) {
+  T* found = window.findChild<T*>(QLatin1String(name));
+  if (!found) qFatal("no %s named %s in the window", T::staticMetaObject.className(), name);
+  return found;
+}
+inline QPushButton* Button(const QWidget& window, const char* name) { return Find<QPushButton>(window, name); }
+inline QLineEdit* Edit(const QWidget& window, const char* name) { return Find<QLineEdit>(window, name); }
+inline QLabel* Label(const QWidget& window, const char* name) { return Find<QLabel>(window, name); }
+inline QRadioButton* Radio(const QWidget& window, const char* name) { return Find<QRadioButton>(window, name); }
+inline QComboBox* FormatBox(const QWidget& window) { return Find<QComboBox>(window, "m_cboFormat"); }
+inline QProgressBar* ProgressBar(const QWidget& window) { return Find<QProgressBar>(window, "m_progress"); }
+inline CListCtrlEx* ListCtrl(const QWidget& window) { return Find<CListCtrlEx>(window, "m_listFiles"); }
+inline CPreviewPane* Pane(const QWidget& window) { return Find<CPreviewPane>(window, "m_wndPreview"); }
 
 // Writes a PDF of `pages` numbered pages (or with a user password) into `folder`.
 inline QString WritePdf(const testing_support::TempDir& folder, const std::string& name, int pages,
@@ -143,12 +168,24 @@ struct AppWindow {
 
   AppWindow() {
     CopyResources(m_program);
-    m_dialog.m_editOutputDir->setText(ToQt(m_out.Path()));
+    Edit("m_editOutputDir")->setText(ToQt(m_out.Path()));
     m_dialog.show();
     (void)QTest::qWaitForWindowExposed(&m_dialog);
   }
 
-  CListCtrlEx& List() { return *m_dialog.m_listFiles; }
+  // The window's parts.
+  CFileListPanel& Files() { return m_dialog.FileList(); }
+  CBatchController& Batch() { return m_dialog.Batch(); }
+
+  // Its controls.
+  QPushButton* Button(const char* name) { return app_test::Button(m_dialog, name); }
+  QLineEdit* Edit(const char* name) { return app_test::Edit(m_dialog, name); }
+  QLabel* Label(const char* name) { return app_test::Label(m_dialog, name); }
+  QRadioButton* Radio(const char* name) { return app_test::Radio(m_dialog, name); }
+  QComboBox* FormatBox() { return app_test::FormatBox(m_dialog); }
+  QProgressBar* ProgressBar() { return app_test::ProgressBar(m_dialog); }
+  CListCtrlEx& List() { return *ListCtrl(m_dialog); }
+  CPreviewPane* Pane() { return app_test::Pane(m_dialog); }
   QString Cell(int row, int column) { return List().topLevelItem(row)->text(column); }
   QStringList Column(int column) {
     QStringList texts;
@@ -166,14 +203,14 @@ struct AppWindow {
   }
   // Picks entry `index` of the output-format box with the keyboard, as a user would.
   void ChooseFormat(int index) {
-    QComboBox* box = m_dialog.m_cboFormat;
+    QComboBox* box = FormatBox();
     while (box->currentIndex() != index)
       QTest::keyClick(box, box->currentIndex() < index ? Qt::Key_Down : Qt::Key_Up);
   }
   // Presses Convert and waits for the batch to end; false when it did not end in time.
   bool Convert() {
-    QTest::mouseClick(m_dialog.m_btnConvert, Qt::LeftButton);
-    return QTest::qWaitFor([this] { return !m_dialog.IsConverting(); }, 120000);
+    QTest::mouseClick(Button("m_btnConvert"), Qt::LeftButton);
+    return QTest::qWaitFor([this] { return !Batch().IsConverting(); }, 120000);
   }
   std::filesystem::path Out(const std::string& name) const { return m_out / name; }
 };

@@ -92,7 +92,7 @@ void FileListTest::addAdmitsPlainAndLockedFilesAndRejectsOthers() {
   const QString empty = app_test::WriteBytes(w.m_files, "empty.pdf", fixtures::ZeroPagePdfBytes());
   const QString missing = ToQt(w.m_files / "missing.pdf");
   appdlg::SetOpenFilesHook([&] { return QStringList{plain, text, missing, locked, empty}; });
-  QTest::mouseClick(w.m_dialog.m_btnAdd, Qt::LeftButton);
+  QTest::mouseClick(w.Button("m_btnAdd"), Qt::LeftButton);
   appdlg::SetOpenFilesHook({});
 
   QCOMPARE(w.Column(CListCtrlEx::COL_NUMBER), (QStringList{"1", "2"}));
@@ -104,8 +104,8 @@ void FileListTest::addAdmitsPlainAndLockedFilesAndRejectsOthers() {
   QVERIFY(!w.List().IsRowLocked(0));
   QVERIFY(w.List().IsRowLocked(1));
 
-  CFileItem* first = w.m_dialog.FileItems().Find(1);
-  CFileItem* second = w.m_dialog.FileItems().Find(2);
+  CFileItem* first = w.Files().FileItems().Find(1);
+  CFileItem* second = w.Files().FileItems().Find(2);
   QVERIFY(first && second);
   QCOMPARE(first->m_nPageCount, 3);
   QCOMPARE(first->m_nStatus, int(ITEM_ADDED));
@@ -122,15 +122,15 @@ void FileListTest::addAdmitsPlainAndLockedFilesAndRejectsOthers() {
 
   // The first new row is selected alone and shown.
   QCOMPARE(w.List().SelectedRows(), std::vector<int>{0});
-  QCOMPARE(w.m_dialog.PreviewIndex(), 1);
-  QVERIFY(w.m_dialog.m_wndPreview->Doc() == first->m_pPreview.get());
+  QCOMPARE(w.Files().PreviewIndex(), 1);
+  QVERIFY(w.Pane()->Doc() == first->m_pPreview.get());
   QVERIFY(second->m_pPreview == nullptr);
 
   // A later Add selects its own first row.
   const QString more = app_test::WritePdf(w.m_files, "more.pdf", 1);
-  w.m_dialog.AddFiles({more}, false);
+  w.Files().AddFiles({more}, false);
   QCOMPARE(w.List().SelectedRows(), std::vector<int>{2});
-  QCOMPARE(w.m_dialog.FileItems().Find(3)->m_strFileName, std::wstring(L"more.pdf"));
+  QCOMPARE(w.Files().FileItems().Find(3)->m_strFileName, std::wstring(L"more.pdf"));
 }
 
 void FileListTest::dropTakesOnlyLowerCasePdfNamesAndAdmitsEmptyFiles() {
@@ -156,7 +156,7 @@ void FileListTest::dropTakesOnlyLowerCasePdfNamesAndAdmitsEmptyFiles() {
   QVERIFY(boxes.m_vecShown.empty());
 
   // The same upper-case file through the Add button is admitted.
-  w.m_dialog.AddFiles({upper}, false);
+  w.Files().AddFiles({upper}, false);
   QCOMPARE(w.Cell(2, CListCtrlEx::COL_NAME), QStringLiteral("X.PDF"));
 }
 
@@ -164,17 +164,17 @@ void FileListTest::removeRenumbersRowsAndItems() {
   AppWindow w;
   QStringList paths;
   for (int i = 1; i <= 5; ++i) paths << app_test::WritePdf(w.m_files, "f" + std::to_string(i) + ".pdf", i);
-  w.m_dialog.AddFiles(paths, false);
+  w.Files().AddFiles(paths, false);
 
   // Rows 2 and 3 (0-based 1 and 2), selected as a user would with Ctrl.
   w.List().SelectRowAlone(1);
   w.List().topLevelItem(2)->setSelected(true);
-  w.m_dialog.OnListItemEvent(1, 1);
-  QTest::mouseClick(w.m_dialog.m_btnRemove, Qt::LeftButton);
+  w.Files().OnListItemEvent(1, 1);
+  QTest::mouseClick(w.Button("m_btnRemove"), Qt::LeftButton);
 
   QCOMPARE(w.Column(CListCtrlEx::COL_NUMBER), (QStringList{"1", "2", "3"}));
   QCOMPARE(w.Column(CListCtrlEx::COL_NAME), (QStringList{"f1.pdf", "f4.pdf", "f5.pdf"}));
-  CFileItemList& store = w.m_dialog.FileItems();
+  CFileItemList& store = w.Files().FileItems();
   QCOMPARE(store.Count(), 3);
   const wchar_t* names[] = {L"f1.pdf", L"f4.pdf", L"f5.pdf"};
   for (int i = 1; i <= 3; ++i) {
@@ -185,72 +185,72 @@ void FileListTest::removeRenumbersRowsAndItems() {
 
   // The first row is selected and shown afresh, so the preview never names a removed file.
   QCOMPARE(w.List().SelectedRows(), std::vector<int>{0});
-  QCOMPARE(w.m_dialog.PreviewIndex(), 1);
-  QVERIFY(w.m_dialog.m_wndPreview->Doc() == store.Find(1)->m_pPreview.get());
+  QCOMPARE(w.Files().PreviewIndex(), 1);
+  QVERIFY(w.Pane()->Doc() == store.Find(1)->m_pPreview.get());
 
   // Removing what is left empties the list.
   w.List().selectAll();
-  w.m_dialog.OnListItemEvent(0, 3);
-  QTest::mouseClick(w.m_dialog.m_btnRemove, Qt::LeftButton);
+  w.Files().OnListItemEvent(0, 3);
+  QTest::mouseClick(w.Button("m_btnRemove"), Qt::LeftButton);
   QCOMPARE(w.List().topLevelItemCount(), 0);
   QCOMPARE(store.Count(), 0);
-  QVERIFY(w.m_dialog.IsListEmpty());
-  QVERIFY(!w.m_dialog.HasSelection());
-  QVERIFY(w.m_dialog.m_wndPreview->Doc() == nullptr);
+  QVERIFY(w.Files().IsListEmpty());
+  QVERIFY(!w.Files().HasSelection());
+  QVERIFY(w.Pane()->Doc() == nullptr);
 }
 
 void FileListTest::clearEmptiesListAndStore() {
   AppWindow w;
   const QString locked = app_test::WritePdf(w.m_files, "locked.pdf", 1, "pw");
   const QString plain = app_test::WritePdf(w.m_files, "plain.pdf", 1);
-  w.m_dialog.AddFiles({locked, plain}, false);
-  QVERIFY(!w.m_dialog.m_btnNext->isEnabled());
+  w.Files().AddFiles({locked, plain}, false);
+  QVERIFY(!w.Button("m_btnNext")->isEnabled());
 
-  QTest::mouseClick(w.m_dialog.m_btnClear, Qt::LeftButton);
+  QTest::mouseClick(w.Button("m_btnClear"), Qt::LeftButton);
   QCOMPARE(w.List().topLevelItemCount(), 0);
-  QCOMPARE(w.m_dialog.FileItems().Count(), 0);
-  QVERIFY(w.m_dialog.IsListEmpty());
-  QVERIFY(!w.m_dialog.HasSelection());
-  QVERIFY(!w.m_dialog.IsNoConvertibleFile());
-  QCOMPARE(w.m_dialog.PreviewIndex(), 0);
-  QVERIFY(!w.m_dialog.m_btnClear->isEnabled());
+  QCOMPARE(w.Files().FileItems().Count(), 0);
+  QVERIFY(w.Files().IsListEmpty());
+  QVERIFY(!w.Files().HasSelection());
+  QVERIFY(!w.Files().IsNoConvertibleFile());
+  QCOMPARE(w.Files().PreviewIndex(), 0);
+  QVERIFY(!w.Button("m_btnClear")->isEnabled());
 
   // Numbering starts again at 1.
-  w.m_dialog.AddFiles({plain}, false);
+  w.Files().AddFiles({plain}, false);
   QCOMPARE(w.Column(CListCtrlEx::COL_NUMBER), QStringList{"1"});
-  QCOMPARE(w.m_dialog.FileItems().Find(1)->m_strFileName, std::wstring(L"plain.pdf"));
+  QCOMPARE(w.Files().FileItems().Find(1)->m_strFileName, std::wstring(L"plain.pdf"));
 }
 
 void FileListTest::clickOnEmptyPartKeepsTheSelection() {
   AppWindow w;
   const QString a = app_test::WritePdf(w.m_files, "a.pdf", 1);
   const QString b = app_test::WritePdf(w.m_files, "b.pdf", 1);
-  w.m_dialog.AddFiles({a, b}, false);
+  w.Files().AddFiles({a, b}, false);
   QTest::mouseClick(w.List().viewport(), Qt::LeftButton, Qt::NoModifier,
                     w.List().visualItemRect(w.List().topLevelItem(1)).center());
-  QCOMPARE(w.m_dialog.PreviewIndex(), 2);
+  QCOMPARE(w.Files().PreviewIndex(), 2);
 
   const QPoint below(20, w.List().viewport()->height() - 5);
   QVERIFY(w.List().itemAt(below) == nullptr);
   QTest::mouseClick(w.List().viewport(), Qt::LeftButton, Qt::NoModifier, below);
   QCOMPARE(w.List().SelectedRows(), std::vector<int>{1});
-  QVERIFY(w.m_dialog.HasSelection());
+  QVERIFY(w.Files().HasSelection());
 }
 
 void FileListTest::keysSelectRowsOrScrollThePreview() {
   AppWindow w;
   QStringList paths;
   for (int i = 1; i <= 3; ++i) paths << app_test::WritePdf(w.m_files, "k" + std::to_string(i) + ".pdf", 1);
-  w.m_dialog.AddFiles(paths, false);
+  w.Files().AddFiles(paths, false);
   QSignalSpy arrows(&w.m_dialog, &CVelluminDlg::previewArrow);
 
   // Pointer over the list: the arrows move the selection and the preview follows.
   QCursor::setPos(w.List().mapToGlobal(w.List().rect().center()));
   QTest::keyClick(&w.List(), Qt::Key_Down);
   QCOMPARE(w.List().SelectedRows(), std::vector<int>{1});
-  QCOMPARE(w.m_dialog.PreviewIndex(), 2);
+  QCOMPARE(w.Files().PreviewIndex(), 2);
   QTest::keyClick(&w.List(), Qt::Key_Up);
-  QCOMPARE(w.m_dialog.PreviewIndex(), 1);
+  QCOMPARE(w.Files().PreviewIndex(), 1);
   QVERIFY(arrows.isEmpty());
 
   // Pointer elsewhere: the same keys scroll the preview instead.
@@ -262,15 +262,15 @@ void FileListTest::keysSelectRowsOrScrollThePreview() {
 
   QTest::keyClick(&w.List(), Qt::Key_A, Qt::ControlModifier);
   QCOMPARE(w.List().SelectedRows(), (std::vector<int>{0, 1, 2}));
-  QVERIFY(w.m_dialog.HasSelection());
-  QVERIFY(!w.m_dialog.m_radAllPages->isEnabled());  // several rows: no page range
+  QVERIFY(w.Files().HasSelection());
+  QVERIFY(!w.Radio("m_radAllPages")->isEnabled());  // several rows: no page range
 }
 
 void FileListTest::contextMenuOffersPasswordOnlyForOneLockedRow() {
   AppWindow w;
   const QString locked = app_test::WritePdf(w.m_files, "locked.pdf", 1, "pw");
   const QString plain = app_test::WritePdf(w.m_files, "plain.pdf", 1);
-  w.m_dialog.AddFiles({locked, plain}, false);
+  w.Files().AddFiles({locked, plain}, false);
 
   auto passwordEnabled = [&w] {
     QMenu menu;
@@ -292,7 +292,7 @@ void FileListTest::contextMenuOffersPasswordOnlyForOneLockedRow() {
   QMenu menu;
   w.List().FillContextMenu(menu);
   menu.actions().at(1)->trigger();
-  QVERIFY(w.m_dialog.IsListEmpty());
+  QVERIFY(w.Files().IsListEmpty());
 }
 
 void FileListTest::statusColumnMarksOutputNames() {
@@ -305,7 +305,7 @@ void FileListTest::statusColumnMarksOutputNames() {
 
   AppWindow w;
   const QString plain = app_test::WritePdf(w.m_files, "plain.pdf", 1);
-  w.m_dialog.AddFiles({plain}, false);
+  w.Files().AddFiles({plain}, false);
   w.List().SetStatusText(0, QStringLiteral("a.pptx"));
   QTreeWidgetItem* row = w.List().topLevelItem(0);
   QVERIFY(row->font(CListCtrlEx::COL_STATUS).underline());

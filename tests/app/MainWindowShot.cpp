@@ -12,7 +12,10 @@
 #include <cstring>
 
 #include "AppTestSupport.h"
+#include "app/BatchController.h"
+#include "app/FileListPanel.h"
 #include "app/ListCtrlEx.h"
+#include "app/OutputOptionsPanel.h"
 #include "app/VelluminApp.h"
 #include "app/VelluminDlg.h"
 #include "app/preview/PreviewPane.h"
@@ -82,27 +85,29 @@ int main(int argc, char** argv) {
   if (!std::strcmp(mode, "batch")) paths << app_test::WritePdf(files, "Annual Report 2012 final.pdf", 2);
 
   CVelluminDlg dialog(app_test::ToQt(program.Path()), app_test::ToQt(documents.Path()));
-  dialog.m_editOutputDir->setText(app_test::ToQt(out.Path()));
-  dialog.AddFiles(paths, false);
+  CFileListPanel& fileList = dialog.FileList();
+  QLineEdit* outputDir = app_test::Edit(dialog, "m_editOutputDir");
+  outputDir->setText(app_test::ToQt(out.Path()));
+  fileList.AddFiles(paths, false);
   dialog.show();
   (void)QTest::qWaitForWindowExposed(&dialog);
 
   if (!std::strcmp(mode, "batch")) {
     // The brochure as text, the rest as presentations.
-    dialog.m_listFiles->SelectRowAlone(1);
-    dialog.OnListItemEvent(1, 3);
-    dialog.m_cboFormat->setCurrentIndex(1);
-    dialog.OnFormatChanged(1);
-    dialog.OnBtnConvert();
-    if (!QTest::qWaitFor([&dialog] { return !dialog.IsConverting(); }, 300000)) {
+    app_test::ListCtrl(dialog)->SelectRowAlone(1);
+    fileList.OnListItemEvent(1, 3);
+    app_test::FormatBox(dialog)->setCurrentIndex(1);
+    dialog.Options().OnFormatChanged(1);
+    dialog.Batch().OnBtnConvert();
+    if (!QTest::qWaitFor([&dialog] { return !dialog.Batch().IsConverting(); }, 300000)) {
       std::fprintf(stderr, "the batch did not finish\n");
       return 1;
     }
-    dialog.m_listFiles->SelectRowAlone(0);
-    dialog.OnListItemEvent(0, 3);
+    app_test::ListCtrl(dialog)->SelectRowAlone(0);
+    fileList.OnListItemEvent(0, 3);
   }
-  if (!std::strcmp(mode, "preview")) dialog.m_wndPreview->GoToPage(2);
-  dialog.m_editOutputDir->setText(QStringLiteral("/home/user/Documents/Tessaly Pagevane"));
+  if (!std::strcmp(mode, "preview")) app_test::Pane(dialog)->GoToPage(2);
+  outputDir->setText(QStringLiteral("/home/user/Documents/Tessaly Pagevane"));
   QApplication::processEvents();
   if (!dialog.grab().save(QString::fromLocal8Bit(argv[1]))) {
     std::fprintf(stderr, "cannot write %s\n", argv[1]);

@@ -1,6 +1,7 @@
 // The main window: first start, control states, keyboard rules, the resize grip and the
 // worker's notifications.
 
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -31,6 +32,15 @@
 #include "app/preview/PreviewPane.h"
 #include "update/DownloadDlg.h"
 
+using app_test::Button;
+using app_test::Edit;
+using app_test::Find;
+using app_test::FormatBox;
+using app_test::Label;
+using app_test::ListCtrl;
+using app_test::Pane;
+using app_test::ProgressBar;
+using app_test::Radio;
 using app_test::ToQt;
 using testing_support::TempDir;
 
@@ -40,8 +50,11 @@ class MainWindowTest : public QObject {
  private slots:
   void firstStartMakesAndStoresTheDefaultOutputFolder();
   void laterStartUsesTheStoredOutputFolder();
+  void installedProgramKeepsItsSettingsInTheUserFolder();
+  void filesNamedOnTheCommandLineAreListed();
   void controlStatesFollowTheListAndTheSelection();
   void enterAndEscapeNeverCloseTheWindow();
+  void tabFollowsTheRowsOfTheWindow();
   void pressesAndWheelTurnsFollowTheWindowRules();
   void gripResizesButNeverBelowTheStartupSize();
   void captionButtonsSwapMaxAndRestore();
@@ -57,7 +70,7 @@ void MainWindowTest::firstStartMakesAndStoresTheDefaultOutputFolder() {
   CVelluminDlg dialog(ToQt(program.Path()), ToQt(documents.Path()));
 
   const std::filesystem::path expected = documents / "Tessaly Pagevane";
-  QCOMPARE(dialog.m_editOutputDir->text(), ToQt(expected));
+  QCOMPARE(Edit(dialog, "m_editOutputDir")->text(), ToQt(expected));
   QVERIFY(std::filesystem::is_directory(expected));
   QCOMPARE(dialog.windowTitle(), QStringLiteral("Pagevane"));
 
@@ -75,8 +88,46 @@ void MainWindowTest::laterStartUsesTheStoredOutputFolder() {
     config.SetValue(L"OutputDir", L"/srv/converted");
   }
   CVelluminDlg dialog(ToQt(program.Path()), ToQt(documents.Path()));
-  QCOMPARE(dialog.m_editOutputDir->text(), QStringLiteral("/srv/converted"));
+  QCOMPARE(Edit(dialog, "m_editOutputDir")->text(), QStringLiteral("/srv/converted"));
   QVERIFY(!std::filesystem::exists(documents / "Tessaly Pagevane"));
+}
+
+// An installed program's folder takes no settings: they live in $XDG_CONFIG_HOME/pagevane
+// and a second start finds them there.
+void MainWindowTest::installedProgramKeepsItsSettingsInTheUserFolder() {
+  TempDir prefix;
+  TempDir documents;
+  TempDir userConfig;
+  std::filesystem::create_directories(prefix / "bin");
+  std::filesystem::create_directories(prefix / "share" / "pagevane" / "Resource" / "PptxRes");
+  qputenv("XDG_CONFIG_HOME", ToQt(userConfig.Path()).toUtf8());
+  const QString program = ToQt(prefix / "bin");
+  { CVelluminDlg first(program, ToQt(documents.Path())); }
+  QVERIFY(!std::filesystem::exists(prefix / "bin" / "config.xml"));
+  CConfigFile stored(userConfig.Wide("pagevane/config.xml"));
+  QCOMPARE(QString::fromStdWString(stored.GetValue(L"OutputDir")), ToQt(documents / "Tessaly Pagevane"));
+  stored.SetValue(L"OutputDir", L"/srv/converted");
+  CVelluminDlg again(program, ToQt(documents.Path()));
+  QCOMPARE(Edit(again, "m_editOutputDir")->text(), QStringLiteral("/srv/converted"));
+  qunsetenv("XDG_CONFIG_HOME");
+}
+
+// "Open with": the names on the command line are listed as Add lists them, a relative one
+// from the current folder.
+void MainWindowTest::filesNamedOnTheCommandLineAreListed() {
+  TempDir program;
+  TempDir documents;
+  TempDir files;
+  app_test::CopyResources(program);
+  CVelluminDlg dialog(ToQt(program.Path()), ToQt(documents.Path()));
+  const QString plain = app_test::WritePdf(files, "plain.pdf", 2);
+  app_test::WritePdf(files, "second.pdf", 1);
+  const QString before = QDir::currentPath();
+  QDir::setCurrent(ToQt(files.Path()));
+  dialog.AddFilesFromArguments({plain, QStringLiteral("second.pdf")});
+  QDir::setCurrent(before);
+  QCOMPARE(dialog.FileList().FileItems().Count(), 2);
+  QCOMPARE(QString::fromStdWString(dialog.FileList().FileItems().Find(2)->m_strPath), ToQt(files / "second.pdf"));
 }
 
 void MainWindowTest::controlStatesFollowTheListAndTheSelection() {
@@ -92,64 +143,62 @@ void MainWindowTest::controlStatesFollowTheListAndTheSelection() {
   };
   auto check = [&dialog](const Expect& e) {
     const QString situation = QString::fromLatin1(e.m_pszSituation);
-    QVERIFY2(dialog.m_btnAdd->isEnabled(), qPrintable(situation));
-    QVERIFY2(dialog.m_btnBrowse->isEnabled(), qPrintable(situation));
-    QCOMPARE(dialog.m_btnRemove->isEnabled(), e.m_bRemove);
-    QCOMPARE(dialog.m_btnClear->isEnabled(), e.m_bClear);
-    QCOMPARE(dialog.m_btnConvert->isEnabled(), e.m_bConvert);
-    QCOMPARE(dialog.m_btnApplyAll->isEnabled(), e.m_bApplyAll);
-    QCOMPARE(dialog.m_cboFormat->isEnabled(), e.m_bFormat);
-    QCOMPARE(dialog.m_radAllPages->isEnabled(), e.m_bRadios);
-    QCOMPARE(dialog.m_editRange->isEnabled(), e.m_bRadios);
-    for (QWidget* tool : {static_cast<QWidget*>(dialog.m_btnPrev), static_cast<QWidget*>(dialog.m_btnNext),
-                          static_cast<QWidget*>(dialog.m_editPage), static_cast<QWidget*>(dialog.m_btnZoomIn),
-                          static_cast<QWidget*>(dialog.m_btnZoomOut)})
-      QCOMPARE(tool->isEnabled(), e.m_bToolbar);
+    QVERIFY2(Button(dialog, "m_btnAdd")->isEnabled(), qPrintable(situation));
+    QVERIFY2(Button(dialog, "m_btnBrowse")->isEnabled(), qPrintable(situation));
+    QCOMPARE(Button(dialog, "m_btnRemove")->isEnabled(), e.m_bRemove);
+    QCOMPARE(Button(dialog, "m_btnClear")->isEnabled(), e.m_bClear);
+    QCOMPARE(Button(dialog, "m_btnConvert")->isEnabled(), e.m_bConvert);
+    QCOMPARE(Button(dialog, "m_btnApplyAll")->isEnabled(), e.m_bApplyAll);
+    QCOMPARE(FormatBox(dialog)->isEnabled(), e.m_bFormat);
+    QCOMPARE(Radio(dialog, "m_radAllPages")->isEnabled(), e.m_bRadios);
+    QCOMPARE(Edit(dialog, "m_editRange")->isEnabled(), e.m_bRadios);
+    for (const char* tool : {"m_btnPrev", "m_btnNext", "m_editPage", "m_btnZoomIn", "m_btnZoomOut"})
+      QCOMPARE(Find<QWidget>(dialog, tool)->isEnabled(), e.m_bToolbar);
     // Outside a batch: Convert shown, Cancel hidden, no progress, "Option" never shown.
-    QVERIFY(dialog.m_btnConvert->isVisible());
-    QVERIFY(!dialog.m_btnCancel->isVisible());
-    QVERIFY(!dialog.m_btnCancel->isEnabled());
-    QVERIFY(!dialog.m_lblProcess->isVisible());
-    QVERIFY(!dialog.m_progress->isVisible());
-    QVERIFY(!dialog.m_btnOption->isVisible());
-    QVERIFY(!dialog.m_lblInvalid->isVisible());
+    QVERIFY(Button(dialog, "m_btnConvert")->isVisible());
+    QVERIFY(!Button(dialog, "m_btnCancel")->isVisible());
+    QVERIFY(!Button(dialog, "m_btnCancel")->isEnabled());
+    QVERIFY(!Label(dialog, "m_lblProcess")->isVisible());
+    QVERIFY(!ProgressBar(dialog)->isVisible());
+    QVERIFY(!Button(dialog, "m_btnOption")->isVisible());
+    QVERIFY(!Label(dialog, "m_lblInvalid")->isVisible());
   };
 
-  QVERIFY(dialog.IsListEmpty());
+  QVERIFY(dialog.FileList().IsListEmpty());
   check({"empty", false, false, false, false, false, false, false});
-  QCOMPARE(dialog.m_progress->minimum(), 0);
-  QCOMPARE(dialog.m_progress->maximum(), 100);
+  QCOMPARE(ProgressBar(dialog)->minimum(), 0);
+  QCOMPARE(ProgressBar(dialog)->maximum(), 100);
 
   app_test::MessageBoxRecorder boxes;
   app_test::ModalDriver modals;
   const QString plain = app_test::WritePdf(files, "plain.pdf", 2);
   const QString second = app_test::WritePdf(files, "second.pdf", 1);
-  dialog.AddFiles({plain, second}, false);
-  QVERIFY(dialog.HasSelection());
+  dialog.FileList().AddFiles({plain, second}, false);
+  QVERIFY(dialog.FileList().HasSelection());
   check({"one row selected", true, true, true, true, true, true, true});
-  QCOMPARE(dialog.m_cboFormat->count(), 2);
-  QCOMPARE(dialog.m_cboFormat->itemText(0), QStringLiteral("PowerPoint(.pptx)"));
-  QCOMPARE(dialog.m_cboFormat->itemText(1), QStringLiteral("Text(.txt)"));
+  QCOMPARE(FormatBox(dialog)->count(), 2);
+  QCOMPARE(FormatBox(dialog)->itemText(0), QStringLiteral("PowerPoint(.pptx)"));
+  QCOMPARE(FormatBox(dialog)->itemText(1), QStringLiteral("Text(.txt)"));
 
-  dialog.m_listFiles->selectAll();
-  dialog.OnListItemEvent(0, 3);
+  ListCtrl(dialog)->selectAll();
+  dialog.FileList().OnListItemEvent(0, 3);
   check({"two rows selected", true, true, true, true, true, false, true});
 
-  dialog.m_listFiles->clearSelection();
-  dialog.OnListItemEvent(-1, 1);
-  QVERIFY(!dialog.HasSelection());
+  ListCtrl(dialog)->clearSelection();
+  dialog.FileList().OnListItemEvent(-1, 1);
+  QVERIFY(!dialog.FileList().HasSelection());
   check({"idle, nothing selected", false, true, true, false, false, false, false});
-  QCOMPARE(dialog.m_cboFormat->currentIndex(), -1);
+  QCOMPARE(FormatBox(dialog)->currentIndex(), -1);
 
   // A locked file alone: nothing convertible after the others go, no preview tools on it.
   const QString locked = app_test::WritePdf(files, "locked.pdf", 1, "secret");
-  dialog.AddFiles({locked}, false);
+  dialog.FileList().AddFiles({locked}, false);
   check({"locked row selected", true, true, true, true, true, true, false});
-  dialog.m_listFiles->SelectRowAlone(0);
-  QTest::mouseClick(dialog.m_btnRemove, Qt::LeftButton);
-  dialog.m_listFiles->SelectRowAlone(0);
-  QTest::mouseClick(dialog.m_btnRemove, Qt::LeftButton);
-  QVERIFY(dialog.IsNoConvertibleFile());
+  ListCtrl(dialog)->SelectRowAlone(0);
+  QTest::mouseClick(Button(dialog, "m_btnRemove"), Qt::LeftButton);
+  ListCtrl(dialog)->SelectRowAlone(0);
+  QTest::mouseClick(Button(dialog, "m_btnRemove"), Qt::LeftButton);
+  QVERIFY(dialog.FileList().IsNoConvertibleFile());
   check({"only a locked file left", true, true, false, true, true, true, false});
 }
 
@@ -160,7 +209,8 @@ void MainWindowTest::enterAndEscapeNeverCloseTheWindow() {
   dialog.show();
   QVERIFY(QTest::qWaitForWindowExposed(&dialog));
 
-  QWidget* targets[] = {&dialog, dialog.m_btnAdd, dialog.m_editOutputDir, dialog.m_listFiles, dialog.m_cboFormat};
+  QWidget* targets[] = {&dialog, Button(dialog, "m_btnAdd"), Edit(dialog, "m_editOutputDir"), ListCtrl(dialog),
+                        FormatBox(dialog)};
   for (QWidget* target : targets) {
     for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
       target->setFocus();
@@ -170,7 +220,31 @@ void MainWindowTest::enterAndEscapeNeverCloseTheWindow() {
     }
   }
   // Every one of them sent the focus to the file list.
-  QTRY_VERIFY(dialog.m_listFiles->hasFocus());
+  QTRY_VERIFY(ListCtrl(dialog)->hasFocus());
+}
+
+void MainWindowTest::tabFollowsTheRowsOfTheWindow() {
+  TempDir program;
+  TempDir documents;
+  TempDir files;
+  CVelluminDlg dialog(ToQt(program.Path()), ToQt(documents.Path()));
+  dialog.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+  dialog.FileList().AddFiles({app_test::WritePdf(files, "plain.pdf", 2)}, false);
+
+  // With a file shown every control takes the focus in turn: the row of buttons (the batch's
+  // Convert after the list's three), the list, the options from the top, the preview
+  // toolbar, and round again.
+  Button(dialog, "m_btnAdd")->setFocus();
+  QStringList visited;
+  for (int i = 0; i < 17; ++i) {
+    QTest::keyClick(dialog.focusWidget(), Qt::Key_Tab);
+    visited << dialog.focusWidget()->objectName();
+  }
+  QCOMPARE(visited, (QStringList{"m_btnRemove", "m_btnClear", "m_btnConvert", "m_listFiles", "m_cboFormat",
+                                 "m_btnApplyAll", "m_radAllPages", "m_editRange", "m_editOutputDir", "m_btnOpen",
+                                 "m_btnBrowse", "m_btnPrev", "m_btnNext", "m_editPage", "m_btnZoomOut", "m_btnZoomIn",
+                                 "m_btnAdd"}));
 }
 
 void MainWindowTest::pressesAndWheelTurnsFollowTheWindowRules() {
@@ -186,15 +260,15 @@ void MainWindowTest::pressesAndWheelTurnsFollowTheWindowRules() {
     ++dialogsOpened;
     return QStringList{};
   });
-  dialog.m_editRange->setEnabled(true);
-  dialog.m_lblInvalid->show();
-  QTest::mouseClick(dialog.m_btnAdd, Qt::LeftButton);
+  Edit(dialog, "m_editRange")->setEnabled(true);
+  Label(dialog, "m_lblInvalid")->show();
+  QTest::mouseClick(Button(dialog, "m_btnAdd"), Qt::LeftButton);
   QCOMPARE(dialogsOpened, 0);
-  QTRY_VERIFY(dialog.m_listFiles->hasFocus());
-  QTest::mouseClick(dialog.m_editRange, Qt::LeftButton);
-  QTRY_VERIFY(dialog.m_editRange->hasFocus());
-  dialog.m_lblInvalid->hide();
-  QTest::mouseClick(dialog.m_btnAdd, Qt::LeftButton);
+  QTRY_VERIFY(ListCtrl(dialog)->hasFocus());
+  QTest::mouseClick(Edit(dialog, "m_editRange"), Qt::LeftButton);
+  QTRY_VERIFY(Edit(dialog, "m_editRange")->hasFocus());
+  Label(dialog, "m_lblInvalid")->hide();
+  QTest::mouseClick(Button(dialog, "m_btnAdd"), Qt::LeftButton);
   QCOMPARE(dialogsOpened, 1);
   appdlg::SetOpenFilesHook({});
 
@@ -206,16 +280,16 @@ void MainWindowTest::pressesAndWheelTurnsFollowTheWindowRules() {
                       Qt::NoScrollPhase, false);
     QApplication::sendEvent(target, &event);
   };
-  dialog.m_listFiles->setFocus();
-  QTRY_VERIFY(dialog.m_listFiles->hasFocus());
-  turn(dialog.m_wndPreview->Preview());
+  ListCtrl(dialog)->setFocus();
+  QTRY_VERIFY(ListCtrl(dialog)->hasFocus());
+  turn(Pane(dialog)->Preview());
   QCOMPARE(wheel.size(), 1);
   QCOMPARE(wheel.at(0).at(0).toInt(), -120);
-  turn(dialog.m_listFiles->viewport());
+  turn(ListCtrl(dialog)->viewport());
   QCOMPARE(wheel.size(), 1);
-  dialog.m_editOutputDir->setFocus();
-  QTRY_VERIFY(dialog.m_editOutputDir->hasFocus());
-  turn(dialog.m_wndPreview->Preview());
+  Edit(dialog, "m_editOutputDir")->setFocus();
+  QTRY_VERIFY(Edit(dialog, "m_editOutputDir")->hasFocus());
+  turn(Pane(dialog)->Preview());
   QCOMPARE(wheel.size(), 1);
 }
 
@@ -257,19 +331,19 @@ void MainWindowTest::captionButtonsSwapMaxAndRestore() {
   dialog.show();
   QVERIFY(QTest::qWaitForWindowExposed(&dialog));
   const QRect normal = dialog.geometry();
-  QVERIFY(dialog.m_btnMax->isVisible());
-  QVERIFY(!dialog.m_btnRestore->isVisible());
+  QVERIFY(Button(dialog, "m_btnMax")->isVisible());
+  QVERIFY(!Button(dialog, "m_btnRestore")->isVisible());
 
-  QTest::mouseClick(dialog.m_btnMax, Qt::LeftButton);
-  QVERIFY(!dialog.m_btnMax->isVisible());
-  QVERIFY(dialog.m_btnRestore->isVisible());
-  QTest::mouseClick(dialog.m_btnRestore, Qt::LeftButton);
-  QVERIFY(dialog.m_btnMax->isVisible());
+  QTest::mouseClick(Button(dialog, "m_btnMax"), Qt::LeftButton);
+  QVERIFY(!Button(dialog, "m_btnMax")->isVisible());
+  QVERIFY(Button(dialog, "m_btnRestore")->isVisible());
+  QTest::mouseClick(Button(dialog, "m_btnRestore"), Qt::LeftButton);
+  QVERIFY(Button(dialog, "m_btnMax")->isVisible());
   QCOMPARE(dialog.geometry(), normal);
 
   QStringList items;
   int separators = 0;
-  for (QAction* action : dialog.m_menuHelp->actions()) {
+  for (QAction* action : Find<QMenu>(dialog, "m_menuHelp")->actions()) {
     if (action->isSeparator())
       ++separators;
     else
@@ -279,10 +353,11 @@ void MainWindowTest::captionButtonsSwapMaxAndRestore() {
   QCOMPARE(separators, 2);
 
   dialog.OnAbout();
-  QVERIFY(dialog.m_dlgAbout->isVisible());
-  QCOMPARE(dialog.m_dlgAbout->windowTitle(), QStringLiteral("About Tessaly Pagevane"));
+  const CAboutDlg* about = Find<CAboutDlg>(dialog, "m_dlgAbout");
+  QVERIFY(about->isVisible());
+  QCOMPARE(about->windowTitle(), QStringLiteral("About Tessaly Pagevane"));
 
-  QTest::mouseClick(dialog.m_btnClose, Qt::LeftButton);
+  QTest::mouseClick(Button(dialog, "m_btnClose"), Qt::LeftButton);
   QVERIFY(!dialog.isVisible());
 }
 
@@ -294,17 +369,18 @@ void MainWindowTest::updateCheckStaysSilentWithoutAnAddress() {
   dialog.show();
   QVERIFY(QTest::qWaitForWindowExposed(&dialog));
   // The start-up check has run and failed without showing anything.
-  QTRY_COMPARE(dialog.m_dlgUpdate->State(), CDownloadDlg::EState::Failed);
-  QVERIFY(!dialog.m_dlgUpdate->isVisible());
+  CDownloadDlg* update = Find<CDownloadDlg>(dialog, "m_dlgUpdate");
+  QTRY_COMPARE(update->State(), CDownloadDlg::EState::Failed);
+  QVERIFY(!update->isVisible());
 
   // "Check for Update..." shows the window with the failed state.
-  for (QAction* action : dialog.m_menuHelp->actions())
+  for (QAction* action : Find<QMenu>(dialog, "m_menuHelp")->actions())
     if (action->text() == QStringLiteral("Check for Update...")) action->trigger();
-  QVERIFY(dialog.m_dlgUpdate->isVisible());
-  QTRY_COMPARE(dialog.m_dlgUpdate->State(), CDownloadDlg::EState::Failed);
+  QVERIFY(update->isVisible());
+  QTRY_COMPARE(update->State(), CDownloadDlg::EState::Failed);
 
   // An installer that has started closes the main window with its worker stopped.
-  emit dialog.m_dlgUpdate->QuitRequested();
+  emit update->QuitRequested();
   QVERIFY(!dialog.isVisible());
   QVERIFY(dialog.Converter() == nullptr);
 }
@@ -313,7 +389,7 @@ void MainWindowTest::progressFromTheWorkerThreadReachesTheBar() {
   TempDir program;
   TempDir documents;
   CVelluminDlg dialog(ToQt(program.Path()), ToQt(documents.Path()));
-  CGuiConvertSink sink(&dialog, [&dialog](const CConvertNotify& notify) { dialog.OnConvertNotify(notify); });
+  CGuiConvertSink sink(&dialog, [&dialog](const CConvertNotify& notify) { dialog.Batch().OnConvertNotify(notify); });
 
   std::atomic<bool> returned{false};
   std::thread worker([&] {
@@ -325,7 +401,7 @@ void MainWindowTest::progressFromTheWorkerThreadReachesTheBar() {
     returned = true;
   });
   // The worker waits until the user-interface thread has handled the notification.
-  QTRY_COMPARE(dialog.m_progress->value(), 42);
+  QTRY_COMPARE(ProgressBar(dialog)->value(), 42);
   QTRY_VERIFY(returned.load());
   worker.join();
 
@@ -335,7 +411,7 @@ void MainWindowTest::progressFromTheWorkerThreadReachesTheBar() {
   other.m_nNotifyType = NOTIFY_PROGRESS;
   other.m_fProgress = 0.9f;
   sink.OnConvertNotify(other);
-  QCOMPARE(dialog.m_progress->value(), 42);
+  QCOMPARE(ProgressBar(dialog)->value(), 42);
 }
 
 void MainWindowTest::closedSinkReleasesAWaitingWorker() {
@@ -376,7 +452,7 @@ void MainWindowTest::windowClosesWhileTheWorkerConverts() {
   job.m_nItemIndex = 1;
   dialog->Converter()->AddJobs({job});
   // Progress is flowing, so the worker is mid-job and about to wait on the window again.
-  QTRY_VERIFY_WITH_TIMEOUT(dialog->m_progress->value() > 0, 60000);
+  QTRY_VERIFY_WITH_TIMEOUT(ProgressBar(*dialog)->value() > 0, 60000);
   dialog.reset();  // must stop the worker without waiting for the rest of the job
   QVERIFY(!std::filesystem::exists(files / "long.txt"));
 }

@@ -95,8 +95,8 @@ TEST_F(CliTest, UsageErrorsExitTwoAndWriteNothing) {
       {{"--pages", "4-5-6"}, kRangeRule},
       {{"--pages", "1,,2"}, kRangeRule},
       {{"--pages", "5-"}, kRangeRule},
-      {{"--output-dir", Out() + "/missing"}, "Output folder does not exist, please select a valid output folder."},
-      {{"--output-dir", file}, "Output folder does not exist, please select a valid output folder."},
+      {{"--output-dir", file}, "is not a folder"},
+      {{"--output-dir", file + "/below"}, "Cannot create the output folder"},
       {{"--to", "docx"}, "docx"},
       {{"--jobs", "0"}, "--jobs"},
       {{"--memory-limit", "10"}, "--memory-limit"},
@@ -116,6 +116,14 @@ TEST_F(CliTest, UsageErrorsExitTwoAndWriteNothing) {
   }
   const CliResult noFiles = RunCli({"--output-dir", Out()});
   EXPECT_EQ(noFiles.m_nExit, 2);
+}
+
+// A missing output folder is made, parents and all.
+TEST_F(CliTest, MissingOutputFolderIsMade) {
+  const std::string folder = Out() + "/new/deeper";
+  const CliResult result = RunCli({"--output-dir", folder, In("sheets.pdf")});
+  ASSERT_EQ(result.m_nExit, 0) << result.m_strErr;
+  EXPECT_EQ(Names(folder), std::vector<std::string>{"sheets.txt"});
 }
 
 // Without --output-dir the output lands in the working folder, named as typed there.

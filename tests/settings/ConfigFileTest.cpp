@@ -1,11 +1,11 @@
 #include "settings/ConfigFile.h"
 
 #include <gtest/gtest.h>
-#include <pugixml.hpp>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <pugixml.hpp>
 
 #include <filesystem>
 #include <fstream>
@@ -65,9 +65,9 @@ TEST_F(ConfigFile, FilesThatDoNotLoadAreReplacedByTheDefault) {
   const std::string cases[] = {
       "",
       "plain text",
-      "<xmlroot><OutputDir>/x</OutputDir>",            // unclosed root
-      "<xmlroot></xmlroot><second/>",                   // two document elements
-      "<?xml version=\"1.0\"?>",                        // no element at all
+      "<xmlroot><OutputDir>/x</OutputDir>",  // unclosed root
+      "<xmlroot></xmlroot><second/>",        // two document elements
+      "<?xml version=\"1.0\"?>",             // no element at all
       std::string("\x00\xFF\xFE<", 4),
   };
   for (const std::string& bytes : cases) {
@@ -167,8 +167,8 @@ TEST_F(ConfigFile, KeysThatCannotBeElementNamesAreNeverWritten) {
   CConfigFile config(path);
   config.SetValue(L"OutputDir", L"/keep");
   const std::string before = ReadBytes(file);
-  const std::wstring keys[] = {L"it's", L"say \"it's\"", L"a'b\"c'", L"p:OutputDir", L"", L"1st",
-                               L"a b", L"a<b", L"-x", std::wstring(1, L'\xD800')};
+  const std::wstring keys[] = {L"it's", L"say \"it's\"", L"a'b\"c'", L"p:OutputDir", L"",
+                               L"1st",  L"a b",          L"a<b",     L"-x",          std::wstring(1, L'\xD800')};
   for (const std::wstring& key : keys) {
     SCOPED_TRACE(platform::WideToUtf8Lossy(key));
     config.SetValue(key, L"value");
@@ -200,7 +200,11 @@ TEST_F(ConfigFile, ValuesAreStoredAsUtf8Text) {
       {L"", L""},
       {L"]]>", L"]]>"},
       // Characters XML 1.0 cannot carry are dropped, so the file still loads.
-      {std::wstring(L"a\x01" L"b\x1F" L"c") + L'\xFFFE' + L'\xD800' + L"d", L"abcd"},
+      {std::wstring(L"a\x01"
+                    L"b\x1F"
+                    L"c") +
+           L'\xFFFE' + L'\xD800' + L"d",
+       L"abcd"},
   };
   CConfigFile config(path);
   config.SetValue(L"Other", L"kept");
@@ -235,8 +239,7 @@ TEST_F(ConfigFile, FilesInOtherEncodingsAreRewrittenAsUtf8) {
 }
 
 TEST_F(ConfigFile, ValueIsAllTextInsideTheElement) {
-  WriteBytes(file,
-             "<xmlroot><OutputDir>/a<!-- note -->/b<![CDATA[/<c>]]><sub>/d</sub></OutputDir></xmlroot>");
+  WriteBytes(file, "<xmlroot><OutputDir>/a<!-- note -->/b<![CDATA[/<c>]]><sub>/d</sub></OutputDir></xmlroot>");
   CConfigFile config(path);
   EXPECT_EQ(config.GetValue(L"OutputDir"), L"/a/b/<c>/d");
   config.SetValue(L"OutputDir", L"/new");
@@ -254,8 +257,7 @@ TEST_F(ConfigFile, DeeplyNestedFileIsReadAndWrittenWithoutRecursion) {
   for (int i = 0; i < depth; ++i) nested += "<a>";
   nested += "deep";
   for (int i = 0; i < depth; ++i) nested += "</a>";
-  const std::string bytes =
-      "<xmlroot><Other>" + nested + "</Other><OutputDir>" + nested + "</OutputDir></xmlroot>";
+  const std::string bytes = "<xmlroot><Other>" + nested + "</Other><OutputDir>" + nested + "</OutputDir></xmlroot>";
   WriteBytes(file, bytes);
   CConfigFile config(path);
   EXPECT_EQ(config.GetValue(L"OutputDir"), L"deep");
