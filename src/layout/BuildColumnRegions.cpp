@@ -4,6 +4,8 @@
 #include <limits>
 
 #include "layout/BuildGaps.h"
+#include "layout/LayoutParameters.h"
+#include "model/LayoutTree.h"
 
 namespace layout {
 
@@ -84,8 +86,9 @@ bool ContinuesRun(const CRun& run, const CTextLine& band, size_t bandGapCount, c
                   const std::vector<CBox>& intersections) {
   const size_t matched = intersections.size();
   const size_t larger = std::max(run.m_vecGaps.size(), bandGapCount);
-  if (matched == 2 && run.m_vecGaps.size() == 2 && bandGapCount == 2) return true;
-  if (matched != larger || matched <= 2) return false;
+  if (matched == kSingleColumnGaps && run.m_vecGaps.size() == kSingleColumnGaps && bandGapCount == kSingleColumnGaps)
+    return true;
+  if (matched != larger || matched <= kSingleColumnGaps) return false;
   const bool interleaved =
       bandRange.m_nSmallest < run.m_range.m_nLargest && bandRange.m_nLargest > run.m_range.m_nSmallest;
   return interleaved || CheckOrderContinuity(run.m_vecColumns, intersections, band);
@@ -95,7 +98,7 @@ CRun StartRun(TextList::iterator first) {
   CRun run;
   run.m_itFirst = first;
   run.m_nBands = 1;
-  if (const CTextLine* band = AsLine(*first)) {
+  if (const CTextLine* band = LineAt(first)) {
     run.m_vecGaps = GapsOf(*band);
     run.m_range = GetOrderRange(*band);
     AppendColumnOrders(*band, run.m_vecColumns);
@@ -113,7 +116,7 @@ void JoinRun(CRun& run, const CTextLine& band, const COrderRange& bandRange, std
 
 void CloseRun(TextList& blocks, const CRun& run, TextList::iterator next) {
   if (run.m_nBands == 1) {
-    if (CTextLine* band = AsLine(*run.m_itFirst)) FlattenSingleLineBlock(*band);
+    if (CTextLine* band = LineAt(run.m_itFirst)) FlattenSingleLineBlock(*band);
     return;
   }
   BuildRegionBlock(run.m_itFirst, next, run.m_vecGaps);
@@ -141,8 +144,7 @@ size_t IntervalOf(const CBox& column, const std::vector<CInterval>& intervals) {
 
 void PourBand(CTextLine& band, const std::vector<CInterval>& intervals, const std::vector<CTextLine*>& targets) {
   std::vector<std::vector<CTextLine*>> perInterval(intervals.size());
-  for (CTextBase* node : band.m_lstTextLines)
-    if (CTextLine* column = AsLine(node)) perInterval[IntervalOf(BoxOf(*column), intervals)].push_back(column);
+  for (CTextLine& column : Columns(band)) perInterval[IntervalOf(BoxOf(column), intervals)].push_back(&column);
   for (size_t k = 0; k < intervals.size(); ++k) MergeColumnsInto(std::move(perInterval[k]), *targets[k]);
 }
 
@@ -153,8 +155,7 @@ void SortBlocksByTop(TextList& blocks) {
 }  // namespace
 
 void AppendColumnOrders(const CTextLine& block, std::vector<CColumnOrder>& out) {
-  for (const CTextBase* node : block.m_lstTextLines)
-    if (const auto* column = AsLine(node)) out.push_back({BoxOf(*column), GetOrderRange(*column)});
+  for (const CTextLine& column : Columns(block)) out.push_back({BoxOf(column), GetOrderRange(column)});
 }
 
 bool CheckOrderContinuity(const std::vector<CColumnOrder>& runColumns, const std::vector<CBox>& intersections,
@@ -184,18 +185,18 @@ bool CheckOrderContinuity(const std::vector<CColumnOrder>& runColumns, const std
 void FlattenSingleLineBlock(CTextLine& block) {
   TextList& columns = block.m_lstTextLines;
   if (columns.size() < 2) return;
-  for (CTextBase* node : columns) {
-    const CTextLine* column = AsLine(node);
+  for (auto it = columns.begin(); it != columns.end(); ++it) {
+    const CTextLine* column = LineAt(it);
     if (!column || column->m_lstTextLines.size() > 1) return;
   }
   // A first column without a line has no line to join into; the block is left as it is.
-  CTextLine* first = AsLine(columns.front());
-  CTextLine* line = first->m_lstTextLines.empty() ? nullptr : AsLine(first->m_lstTextLines.front());
+  CTextLine* first = FirstColumn(block);
+  CTextLine* line = FirstLine(block);
   if (!line) return;
   for (auto it = std::next(columns.begin()); it != columns.end(); it = columns.erase(it)) {
-    CTextLine* column = AsLine(*it);
+    CTextLine* column = LineAt(it);
     if (!column->m_lstTextLines.empty())
-      if (CTextLine* other = AsLine(column->m_lstTextLines.front())) {
+      if (CTextLine* other = LineAt(column->m_lstTextLines.begin())) {
         line->m_lstTextWords.splice(line->m_lstTextWords.end(), other->m_lstTextWords);
         SetBox(*line, UnionBox(BoxOf(*other), BoxOf(*line)));
       }
@@ -216,7 +217,7 @@ void BuildRegionBlock(TextList::iterator first, TextList::iterator next, const s
     region->m_lstTextLines.push_back(targets.back());
   }
   for (auto it = first; it != next; ++it) {
-    if (CTextLine* band = AsLine(*it)) PourBand(*band, intervals, targets);
+    if (CTextLine* band = LineAt(it)) PourBand(*band, intervals, targets);
     delete *it;
     *it = nullptr;
   }
@@ -242,13 +243,12 @@ void MergeColumnsInto(std::vector<CTextLine*> columns, CTextLine& target) {
 
 void BuildColumnRegions(nsPDFData::CTextPage& page) {
   TextList& blocks = page.m_lstTextLines;
-  for (CTextBase* node : blocks)
-    if (CTextLine* block = AsLine(node)) BuildGaps(*block, page.m_fWidth);
+  for (CTextLine& block : Blocks(page)) BuildGaps(block, page.m_fWidth);
   SortBlocksByTop(blocks);
   if (blocks.empty()) return;
   CRun run = StartRun(blocks.begin());
   for (auto it = std::next(blocks.begin()); it != blocks.end(); ++it) {
-    const CTextLine* band = AsLine(*it);
+    const CTextLine* band = LineAt(it);
     if (!band) {
       CloseRun(blocks, run, it);
       run = StartRun(it);

@@ -2,7 +2,9 @@
 
 #include <iterator>
 
+#include "layout/LayoutParameters.h"
 #include "model/LayoutBoxes.h"
+#include "model/LayoutTree.h"
 
 namespace layout {
 
@@ -24,12 +26,13 @@ float OverlapHeight(const CTextBase& a, const CTextBase& b) {
   return IntersectBox(BoxOf(a), BoxOf(b)).m_fHeight;
 }
 
-// M's words follow X's; X takes the union box. M stays where it is, empty.
-void JoinInto(CTextLine& m, CTextBase& xNode) {
-  CTextLine* x = AsLine(&xNode);
-  if (!x) return;
-  x->m_lstTextWords.splice(x->m_lstTextWords.end(), m.m_lstTextWords);
-  SetBox(*x, UnionBox(BoxOf(m), BoxOf(*x)));
+// The source line's words follow the target's; the target takes the union box. The
+// source line stays where it is, empty. A target node that is no line takes nothing.
+void JoinInto(CTextLine& source, TextList::iterator target) {
+  CTextLine* targetLine = LineAt(target);
+  if (!targetLine) return;
+  targetLine->m_lstTextWords.splice(targetLine->m_lstTextWords.end(), source.m_lstTextWords);
+  SetBox(*targetLine, UnionBox(BoxOf(source), BoxOf(*targetLine)));
 }
 
 void AppendGap(CTextLine& block, float left, float width) {
@@ -55,42 +58,44 @@ void MergeColumnLines(CTextLine& source, CTextLine& target) {
   SortByTop(to);
   SortByTop(from);
 
-  for (auto itM = from.begin(); itM != from.end();) {
-    const auto next = std::next(itM);
-    CTextLine* m = AsLine(*itM);
-    if (!m) {
-      itM = next;
+  for (auto itMoving = from.begin(); itMoving != from.end();) {
+    const auto next = std::next(itMoving);
+    CTextLine* moving = LineAt(itMoving);
+    if (!moving) {
+      itMoving = next;
       continue;
     }
-    auto itc = to.begin();
+    // Walks the target's neighbouring lines (upper, lower) until the moving line overlaps
+    // one of them or lies above the lower one.
+    auto itUpper = to.begin();
     bool placed = false;
-    for (auto ith = std::next(itc); ith != to.end(); ++ith) {
-      const float o = OverlapHeight(*m, **itc);
-      const float u = OverlapHeight(*m, **ith);
-      if (o > 0) {
-        JoinInto(*m, u > o ? **ith : **itc);
-      } else if (u > 0) {
-        JoinInto(*m, **ith);
-      } else if (m->m_fY < Bottom(**itc)) {
-        to.splice(itc, from, itM);
-      } else if (m->m_fY < Bottom(**ith)) {
-        to.splice(ith, from, itM);
+    for (auto itLower = std::next(itUpper); itLower != to.end(); ++itLower) {
+      const float overlapUpper = OverlapHeight(*moving, **itUpper);
+      const float overlapLower = OverlapHeight(*moving, **itLower);
+      if (overlapUpper > 0) {
+        JoinInto(*moving, overlapLower > overlapUpper ? itLower : itUpper);
+      } else if (overlapLower > 0) {
+        JoinInto(*moving, itLower);
+      } else if (moving->m_fY < Bottom(**itUpper)) {
+        to.splice(itUpper, from, itMoving);
+      } else if (moving->m_fY < Bottom(**itLower)) {
+        to.splice(itLower, from, itMoving);
       } else {
-        itc = ith;
+        itUpper = itLower;
         continue;
       }
       placed = true;
       break;
     }
-    if (!placed) {  // c is the target's last line
-      if (OverlapHeight(*m, **itc) > 0)
-        JoinInto(*m, **itc);
-      else if (m->m_fY < Bottom(**itc))
-        to.splice(itc, from, itM);
+    if (!placed) {  // the upper line is the target's last line
+      if (OverlapHeight(*moving, **itUpper) > 0)
+        JoinInto(*moving, itUpper);
+      else if (moving->m_fY < Bottom(**itUpper))
+        to.splice(itUpper, from, itMoving);
       else
-        to.splice(to.end(), from, itM);
+        to.splice(to.end(), from, itMoving);
     }
-    itM = next;
+    itMoving = next;
   }
 }
 
@@ -101,24 +106,24 @@ void BuildGaps(CTextLine& block, float width) {
   block.m_vecGaps.clear();
   columns.sort([](const CTextBase* a, const CTextBase* b) { return a->m_fX < b->m_fX; });
 
-  AppendGap(block, -10.0f, columns.front()->m_fX + 10.0f);
-  auto itP = columns.begin();
-  for (auto itC = std::next(itP); itC != columns.end();) {
-    const float d = (*itC)->m_fX - Right(**itP);
-    CTextLine* p = AsLine(*itP);
-    CTextLine* c = AsLine(*itC);
-    if (d <= 1.0f && p && c) {
-      MergeColumnLines(*c, *p);
-      SetBox(*p, UnionBox(BoxOf(*c), BoxOf(*p)));
-      delete c;
-      itC = columns.erase(itC);
+  AppendGap(block, kLeadingGapLeft, columns.front()->m_fX - kLeadingGapLeft);
+  auto itPrevious = columns.begin();
+  for (auto itCurrent = std::next(itPrevious); itCurrent != columns.end();) {
+    const float distance = (*itCurrent)->m_fX - Right(**itPrevious);
+    CTextLine* previous = LineAt(itPrevious);
+    CTextLine* current = LineAt(itCurrent);
+    if (distance <= kColumnFuseDistance && previous && current) {
+      MergeColumnLines(*current, *previous);
+      SetBox(*previous, UnionBox(BoxOf(*current), BoxOf(*previous)));
+      delete current;
+      itCurrent = columns.erase(itCurrent);
     } else {
-      AppendGap(block, Right(**itP), d);
-      itP = itC++;
+      AppendGap(block, Right(**itPrevious), distance);
+      itPrevious = itCurrent++;
     }
   }
-  const float trailing = width - Right(**itP) + 100.0f;
-  AppendGap(block, Right(**itP), trailing < 0 ? 0.0f : trailing);
+  const float trailing = width - Right(**itPrevious) + kTrailingGapBeyondPage;
+  AppendGap(block, Right(**itPrevious), trailing < 0 ? 0.0f : trailing);
 }
 
 }  // namespace layout

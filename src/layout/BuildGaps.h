@@ -6,9 +6,9 @@
 namespace layout {
 
 // Rebuilds block.m_vecGaps for a page of width `width`: sorts the columns by left, fuses a
-// column that starts at most 1 point right of the previous one's right edge into it
-// (MergeColumnLines, then destroys it), and leaves n + 1 gaps for n columns. A block
-// without columns keeps its old gaps. Never fails.
+// column that starts at most kColumnFuseDistance (LayoutParameters.h) right of the previous
+// one's right edge into it (MergeColumnLines, then destroys it), and leaves n + 1 gaps for
+// n columns. A block without columns keeps its old gaps. Never fails.
 void BuildGaps(nsPDFData::CTextLine& block, float width);
 
 // Moves the content of the source column's lines into the target column: each source line

@@ -4,8 +4,10 @@
 #include <iterator>
 
 #include "layout/FindContainedText.h"
-#include "model/LayoutBoxes.h"
+#include "layout/LayoutParameters.h"
 #include "layout/MergeDuplicateWords.h"
+#include "model/LayoutBoxes.h"
+#include "model/LayoutTree.h"
 
 namespace layout {
 
@@ -32,67 +34,68 @@ void CleanColumn(nsPDFData::CTextPage& page, CTextLine& block, CTextLine& column
   lines.sort([](const CTextBase* a, const CTextBase* b) { return a->m_fY < b->m_fY; });
   if (lines.empty()) return;
 
-  auto itP = lines.begin();
-  for (auto itC = std::next(itP); itC != lines.end();) {
-    CTextLine* p = AsLine(*itP);
-    CTextLine* c = AsLine(*itC);
-    if (!p || !c) {
-      itP = itC++;
+  auto itUpper = lines.begin();
+  for (auto itLower = std::next(itUpper); itLower != lines.end();) {
+    CTextLine* upper = LineAt(itUpper);
+    CTextLine* lower = LineAt(itLower);
+    if (!upper || !lower) {
+      itUpper = itLower++;
       continue;
     }
-    const CBox boxP = BoxOf(*p), boxC = BoxOf(*c);
-    const CBox overlap = IntersectBox(boxP, boxC);
-    const float mh = std::min(boxP.m_fHeight, boxC.m_fHeight);
-    const float mw = std::min(boxP.m_fWidth, boxC.m_fWidth);
+    const CBox upperBox = BoxOf(*upper), lowerBox = BoxOf(*lower);
+    const CBox overlap = IntersectBox(upperBox, lowerBox);
+    const float smallerHeight = std::min(upperBox.m_fHeight, lowerBox.m_fHeight);
+    const float narrowerWidth = std::min(upperBox.m_fWidth, lowerBox.m_fWidth);
 
-    if (overlap.m_fHeight <= 0.2 * mh) {  // separate lines
-      itP = itC++;
+    if (overlap.m_fHeight <= kCleanSeparateOverlap * smallerHeight) {  // separate lines
+      itUpper = itLower++;
       continue;
     }
 
-    bool floatP = false;  // which line leaves the flow when the lines collide
-    if (overlap.m_fHeight <= 0.8 * mh) {
-      floatP = boxC.m_fWidth > boxP.m_fWidth;  // a partial overlap: the narrower one goes
+    bool floatUpper = false;  // which line leaves the flow when the lines collide
+    if (overlap.m_fHeight <= kCleanPartialOverlap * smallerHeight) {
+      floatUpper = lowerBox.m_fWidth > upperBox.m_fWidth;  // a partial overlap: the narrower one goes
     } else {
-      if (overlap.m_fWidth > 0.5 * mw) {
-        if (MergeDuplicateWords(*p, *c)) {
-          delete c;
-          itC = lines.erase(itC);
+      if (overlap.m_fWidth > kCleanDuplicateOverlap * narrowerWidth) {
+        if (MergeDuplicateWords(*upper, *lower)) {
+          delete lower;
+          itLower = lines.erase(itLower);
           continue;
         }
-        const EContainedResult contained = FindContainedText(*p, *c);
+        const EContainedResult contained = FindContainedText(*upper, *lower);
         if (contained == EContainedResult::DropC) {
-          delete c;
-          itC = lines.erase(itC);
+          delete lower;
+          itLower = lines.erase(itLower);
           continue;
         }
         if (contained == EContainedResult::DropP) {
-          delete p;
-          lines.erase(itP);
-          itP = itC++;
+          delete upper;
+          lines.erase(itUpper);
+          itUpper = itLower++;
           continue;
         }
       }
-      const bool j = overlap.m_fWidth > 0.1 * mw;
-      const bool k = static_cast<double>(std::max(boxP.m_fHeight, boxC.m_fHeight)) / mh > 2.5;
-      if (!(j && (k || overlap.m_fWidth > 0.3 * mw))) {
-        // Pieces of one line: C's words follow P's.
-        p->m_lstTextWords.splice(p->m_lstTextWords.end(), c->m_lstTextWords);
-        SetBox(*p, UnionBox(boxC, boxP));
-        delete c;
-        itC = lines.erase(itC);
+      const bool overlapsAcross = overlap.m_fWidth > kCleanJoinOverlap * narrowerWidth;
+      const bool differInSize =
+          static_cast<double>(std::max(upperBox.m_fHeight, lowerBox.m_fHeight)) / smallerHeight > kCleanTallerRatio;
+      if (!(overlapsAcross && (differInSize || overlap.m_fWidth > kCleanCollideOverlap * narrowerWidth))) {
+        // Pieces of one line: the lower line's words follow the upper one's.
+        upper->m_lstTextWords.splice(upper->m_lstTextWords.end(), lower->m_lstTextWords);
+        SetBox(*upper, UnionBox(lowerBox, upperBox));
+        delete lower;
+        itLower = lines.erase(itLower);
         continue;
       }
-      floatP = k ? boxC.m_fHeight < boxP.m_fHeight : boxC.m_fWidth > boxP.m_fWidth;
+      floatUpper = differInSize ? lowerBox.m_fHeight < upperBox.m_fHeight : lowerBox.m_fWidth > upperBox.m_fWidth;
     }
 
-    if (floatP) {
-      FloatLine(page, p);
-      lines.erase(itP);
-      itP = itC++;
+    if (floatUpper) {
+      FloatLine(page, upper);
+      lines.erase(itUpper);
+      itUpper = itLower++;
     } else {
-      FloatLine(page, c);
-      itC = lines.erase(itC);
+      FloatLine(page, lower);
+      itLower = lines.erase(itLower);
     }
     RefreshBoxes(block, column);
   }
@@ -101,12 +104,8 @@ void CleanColumn(nsPDFData::CTextPage& page, CTextLine& block, CTextLine& column
 }  // namespace
 
 void CleanColumnLines(nsPDFData::CTextPage& page) {
-  for (CTextBase* blockNode : page.m_lstTextLines) {
-    CTextLine* block = AsLine(blockNode);
-    if (!block) continue;
-    for (CTextBase* columnNode : block->m_lstTextLines)
-      if (CTextLine* column = AsLine(columnNode)) CleanColumn(page, *block, *column);
-  }
+  for (CTextLine& block : Blocks(page))
+    for (CTextLine& column : Columns(block)) CleanColumn(page, block, column);
 }
 
 }  // namespace layout

@@ -2,11 +2,10 @@
 
 #include <string>
 
-#include "model/LayoutBoxes.h"
+#include "model/LayoutTree.h"
 
 namespace layout {
 
-using nsPDFData::CTextBase;
 using nsPDFData::CTextLine;
 
 namespace {
@@ -14,16 +13,8 @@ namespace {
 std::wstring TextOf(const CTextLine* line) {
   std::wstring text;
   if (!line) return text;
-  for (const CTextBase* node : line->m_lstTextWords)
-    if (const auto* word = AsWord(node)) text += word->m_strText;
+  for (const nsPDFData::CTextWord& word : Words(*line)) text += word.m_strText;
   return text;
-}
-
-const CTextLine* FirstTextLine(const CTextLine& block) {
-  if (block.m_lstTextLines.empty()) return nullptr;
-  const auto* column = AsLine(block.m_lstTextLines.front());
-  if (!column || column->m_lstTextLines.empty()) return nullptr;
-  return AsLine(column->m_lstTextLines.front());
 }
 
 EContainedResult Compare(const CTextLine* p, const CTextLine* c) {
@@ -39,7 +30,7 @@ EContainedResult Compare(const CTextLine* p, const CTextLine* c) {
 EContainedResult FindContainedText(const CTextLine& p, const CTextLine& c) { return Compare(&p, &c); }
 
 EContainedResult FindContainedBlockText(const CTextLine& p, const CTextLine& c) {
-  return Compare(FirstTextLine(p), FirstTextLine(c));
+  return Compare(FirstLine(p), FirstLine(c));
 }
 
 }  // namespace layout

@@ -6,8 +6,10 @@
 #include <limits>
 
 #include "layout/FindContainedText.h"
-#include "model/LayoutBoxes.h"
+#include "layout/LayoutParameters.h"
 #include "layout/MergeDuplicateWords.h"
+#include "model/LayoutBoxes.h"
+#include "model/LayoutTree.h"
 
 namespace layout {
 
@@ -17,23 +19,13 @@ using nsPDFData::TextList;
 
 namespace {
 
-CTextLine* FirstColumn(CTextLine& block) {
-  return block.m_lstTextLines.empty() ? nullptr : AsLine(block.m_lstTextLines.front());
-}
-
-CTextLine* FirstTextLine(CTextLine& block) {
-  CTextLine* column = FirstColumn(block);
-  if (!column || column->m_lstTextLines.empty()) return nullptr;
-  return AsLine(column->m_lstTextLines.front());
-}
-
 // Content-order key: the first word of the first text line of the first column. A block
-// without one (capture never makes it) sorts after every block with words.
-int32_t OrderKey(CTextBase* node) {
-  CTextLine* block = AsLine(node);
-  CTextLine* line = block ? FirstTextLine(*block) : nullptr;
-  const nsPDFData::CTextWord* word =
-      line && !line->m_lstTextWords.empty() ? AsWord(line->m_lstTextWords.front()) : nullptr;
+// without one (capture never makes it) sorts after every block with words. Inline: the
+// sort below takes two keys per comparison.
+inline int32_t OrderKey(CTextBase* node) {
+  CTextLine* block = nsPDFData::NodeAs<CTextLine>(node);
+  CTextLine* line = block ? FirstLine(*block) : nullptr;
+  const nsPDFData::CTextWord* word = line ? FirstWord(*line) : nullptr;
   return word ? word->m_nOrder : std::numeric_limits<int32_t>::max();
 }
 
@@ -49,93 +41,94 @@ void JoinLineFragments(nsPDFData::CTextPage& page) {
   blocks.sort([](CTextBase* a, CTextBase* b) { return OrderKey(a) < OrderKey(b); });
   if (blocks.size() < 2) return;
 
-  auto itP = blocks.begin();
-  auto itC = std::next(itP);
+  auto itPrevious = blocks.begin();
+  auto itCurrent = std::next(itPrevious);
   bool refresh = true;
-  COrderRange rangeP;
-  while (itC != blocks.end()) {
-    CTextLine* p = AsLine(*itP);
-    CTextLine* c = AsLine(*itC);
-    if (!p || !c) {  // the page model holds only lines here; never touch anything else
+  COrderRange previousRange;
+  while (itCurrent != blocks.end()) {
+    CTextLine* previous = LineAt(itPrevious);
+    CTextLine* current = LineAt(itCurrent);
+    if (!previous || !current) {  // the page model holds only lines here; never touch anything else
       refresh = true;
-      itP = itC++;
+      itPrevious = itCurrent++;
       continue;
     }
     if (refresh) {
-      rangeP = GetOrderRange(*p);
+      previousRange = GetOrderRange(*previous);
       refresh = false;
     }
-    const CBox boxP = BoxOf(*p), boxC = BoxOf(*c);
-    const CBox overlap = IntersectBox(boxP, boxC);
+    const CBox previousBox = BoxOf(*previous), currentBox = BoxOf(*current);
+    const CBox overlap = IntersectBox(previousBox, currentBox);
 
     // Not on the same line.
-    if (overlap.m_fHeight <= 0.8 * std::min(boxP.m_fHeight, boxC.m_fHeight)) {
+    if (overlap.m_fHeight <= kJoinSameLineOverlap * std::min(previousBox.m_fHeight, currentBox.m_fHeight)) {
       refresh = true;
-      itP = itC++;
+      itPrevious = itCurrent++;
       continue;
     }
-    if (MergeDuplicateBlockWords(*p, *c)) {
-      delete c;
-      itC = blocks.erase(itC);
+    if (MergeDuplicateBlockWords(*previous, *current)) {
+      delete current;
+      itCurrent = blocks.erase(itCurrent);
       refresh = true;
       continue;
     }
-    const EContainedResult contained = FindContainedBlockText(*p, *c);
+    const EContainedResult contained = FindContainedBlockText(*previous, *current);
     if (contained == EContainedResult::DropC) {
-      delete c;
-      itC = blocks.erase(itC);
+      delete current;
+      itCurrent = blocks.erase(itCurrent);
       refresh = true;
       continue;
     }
     if (contained == EContainedResult::DropP) {
-      delete p;
-      blocks.erase(itP);
+      delete previous;
+      blocks.erase(itPrevious);
       refresh = true;
-      itP = itC++;
+      itPrevious = itCurrent++;
       continue;
     }
 
-    CTextLine* lineP = FirstTextLine(*p);
-    CTextLine* lineC = FirstTextLine(*c);
-    const float minWidth = std::min(boxP.m_fWidth, boxC.m_fWidth);
-    const bool continues = lineP && lineC && overlap.m_fWidth < 0.2 * minWidth &&
-                           overlap.m_fWidth < 10.0f && boxC.m_fX > boxP.m_fX &&
-                           GetOrderRange(*c).m_nSmallest == rangeP.m_nLargest + 1;
+    CTextLine* previousLine = FirstLine(*previous);
+    CTextLine* currentLine = FirstLine(*current);
+    const float minWidth = std::min(previousBox.m_fWidth, currentBox.m_fWidth);
+    const bool continues = previousLine && currentLine && overlap.m_fWidth < kJoinMaxOverlapFraction * minWidth &&
+                           overlap.m_fWidth < kJoinMaxOverlapPoints && currentBox.m_fX > previousBox.m_fX &&
+                           GetOrderRange(*current).m_nSmallest == previousRange.m_nLargest + 1;
     if (!continues) {
       refresh = true;
-      itP = itC++;
+      itPrevious = itCurrent++;
       continue;
     }
 
-    const float heightP = lineP->m_fHeight, heightC = lineC->m_fHeight;
-    if (heightC < heightP && Ratio(heightP, heightC) > 2.5) {
+    const float previousHeight = previousLine->m_fHeight, currentHeight = currentLine->m_fHeight;
+    if (currentHeight < previousHeight && Ratio(previousHeight, currentHeight) > kJoinInitialHeightRatio) {
       // An oversized initial: it leaves the flow and its block goes.
-      FirstColumn(*p)->m_lstTextLines.pop_front();
-      FloatLine(page, lineP);
-      delete p;
-      blocks.erase(itP);
+      FirstColumn(*previous)->m_lstTextLines.pop_front();
+      FloatLine(page, previousLine);
+      delete previous;
+      blocks.erase(itPrevious);
       refresh = true;
-      itP = itC++;
+      itPrevious = itCurrent++;
       continue;
     }
-    if (heightC >= heightP && Ratio(heightC, heightP) > 2.5) {
-      FirstColumn(*c)->m_lstTextLines.pop_front();
-      FloatLine(page, lineC);
-      delete c;
-      itC = blocks.erase(itC);
+    if (currentHeight >= previousHeight && Ratio(currentHeight, previousHeight) > kJoinInitialHeightRatio) {
+      FirstColumn(*current)->m_lstTextLines.pop_front();
+      FloatLine(page, currentLine);
+      delete current;
+      itCurrent = blocks.erase(itCurrent);
       continue;
     }
 
-    // Join: C's words follow P's; P, its column and its line take the union box.
-    const int32_t largestC = GetOrderRange(*c).m_nLargest;
-    lineP->m_lstTextWords.splice(lineP->m_lstTextWords.end(), lineC->m_lstTextWords);
-    const CBox joined = UnionBox(BoxOf(*lineC), BoxOf(*lineP));
-    SetBox(*lineP, joined);
-    SetBox(*FirstColumn(*p), joined);
-    SetBox(*p, joined);
-    delete c;
-    itC = blocks.erase(itC);
-    rangeP.m_nLargest = largestC;
+    // Join: the current line's words follow the previous one's; the previous block, its
+    // column and its line take the union box.
+    const int32_t currentLargest = GetOrderRange(*current).m_nLargest;
+    previousLine->m_lstTextWords.splice(previousLine->m_lstTextWords.end(), currentLine->m_lstTextWords);
+    const CBox joined = UnionBox(BoxOf(*currentLine), BoxOf(*previousLine));
+    SetBox(*previousLine, joined);
+    SetBox(*FirstColumn(*previous), joined);
+    SetBox(*previous, joined);
+    delete current;
+    itCurrent = blocks.erase(itCurrent);
+    previousRange.m_nLargest = currentLargest;
   }
 }
 

@@ -1,17 +1,18 @@
 #include "layout/LayoutAnalysis.h"
 
-#include "model/TextPage.h"
 #include "layout/BuildColumnRegions.h"
 #include "layout/CleanColumnLines.h"
 #include "layout/JoinLineFragments.h"
-#include "model/LayoutBoxes.h"
 #include "layout/MergeBlocksByGaps.h"
 #include "layout/MergeOverlappingBlocks.h"
 #include "layout/MergeOverlappingColumns.h"
+#include "model/LayoutTree.h"
+#include "model/TextPage.h"
 
 namespace {
 
 using nsPDFData::CTextBase;
+using nsPDFData::CTextLine;
 using nsPDFData::TextList;
 
 // Stable sort of a list by a float key with a strict less-than.
@@ -25,18 +26,14 @@ void FinalOrdering(nsPDFData::CTextPage& page) {
   auto top = [](const CTextBase& node) { return node.m_fY; };
   auto left = [](const CTextBase& node) { return node.m_fX; };
   SortBy(page.m_lstTextLines, top);
-  for (CTextBase* blockNode : page.m_lstTextLines) {
-    auto* block = layout::AsLine(blockNode);
-    if (!block) continue;
-    SortBy(block->m_lstTextLines, left);
-    for (CTextBase* columnNode : block->m_lstTextLines)
-      if (auto* column = layout::AsLine(columnNode)) SortBy(column->m_lstTextLines, top);
+  for (CTextLine& block : Blocks(page)) {
+    SortBy(block.m_lstTextLines, left);
+    for (CTextLine& column : Columns(block)) SortBy(column.m_lstTextLines, top);
   }
 }
 
 void MergeColumnsOfEveryBlock(nsPDFData::CTextPage& page) {
-  for (CTextBase* block : page.m_lstTextLines)
-    if (auto* line = layout::AsLine(block)) layout::MergeOverlappingColumns(*line);
+  for (CTextLine& block : Blocks(page)) layout::MergeOverlappingColumns(block);
 }
 
 }  // namespace

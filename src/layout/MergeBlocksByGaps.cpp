@@ -2,6 +2,7 @@
 
 #include "layout/BuildGaps.h"
 #include "model/LayoutBoxes.h"
+#include "model/LayoutTree.h"
 
 namespace layout {
 
@@ -27,10 +28,8 @@ bool CoversOneToOne(const std::vector<CGapBox*>& cover, const std::vector<CGapBo
 }
 
 CTextLine* FirstOverlappingColumn(const CTextLine& column, CTextLine& block) {
-  for (CTextBase* node : block.m_lstTextLines) {
-    CTextLine* candidate = AsLine(node);
-    if (candidate && IntersectBox(BoxOf(column), BoxOf(*candidate)).m_fWidth > 0) return candidate;
-  }
+  for (CTextLine& candidate : Columns(block))
+    if (IntersectBox(BoxOf(column), BoxOf(candidate)).m_fWidth > 0) return &candidate;
   return nullptr;
 }
 
@@ -44,21 +43,19 @@ struct CFreshBlock {
 // RecomputeBox ignores the stored box of a column once it holds lines, so a column that
 // is empty now cannot be widened from its stored box.
 bool HasEmptyColumn(const CTextLine& block) {
-  for (const CTextBase* node : block.m_lstTextLines) {
-    const auto* column = AsLine(node);
-    if (column && column->m_lstTextLines.empty() && column->m_lstTextWords.empty()) return true;
-  }
+  for (const CTextLine& column : Columns(block))
+    if (column.m_lstTextLines.empty() && column.m_lstTextWords.empty()) return true;
   return false;
 }
 
-// Widens a fresh column and its block by the boxes of lines about to move into the column.
-void WidenByLines(const TextList& lines, CTextLine& column, CTextLine& block) {
-  for (CTextBase* node : lines)
-    if (CTextLine* line = AsLine(node)) {
-      const CBox box = RecomputeBox(*line);
-      SetBox(column, UnionBox(BoxOf(column), box));
-      SetBox(block, UnionBox(BoxOf(block), box));
-    }
+// Widens a fresh column and its block by the boxes of the lines of `source`, about to
+// move into the column.
+void WidenByLines(CTextLine& source, CTextLine& column, CTextLine& block) {
+  for (CTextLine& line : Lines(source)) {
+    const CBox box = RecomputeBox(line);
+    SetBox(column, UnionBox(BoxOf(column), box));
+    SetBox(block, UnionBox(BoxOf(block), box));
+  }
 }
 
 // Moves the lines of every column of `source` into the first column of `target` that it
@@ -69,10 +66,10 @@ void MoveColumns(CTextLine& source, CTextLine& target, bool fresh) {
   TextList orphans;
   TextList& columns = source.m_lstTextLines;
   for (auto it = columns.begin(); it != columns.end();) {
-    CTextLine* column = AsLine(*it);
+    CTextLine* column = LineAt(it);
     CTextLine* host = column ? FirstOverlappingColumn(*column, target) : nullptr;
     if (host) {
-      if (fresh) WidenByLines(column->m_lstTextLines, *host, target);
+      if (fresh) WidenByLines(*column, *host, target);
       host->m_lstTextLines.splice(host->m_lstTextLines.end(), column->m_lstTextLines);
       delete column;
       it = columns.erase(it);
@@ -92,7 +89,7 @@ void MoveColumns(CTextLine& source, CTextLine& target, bool fresh) {
 TextList::iterator MergeBlockInto(TextList& blocks, TextList::iterator source, CTextLine& target, float width,
                                   CFreshBlock& fresh) {
   const bool targetFresh = fresh.m_pBlock == &target && !HasEmptyColumn(target);
-  if (CTextLine* block = AsLine(*source)) MoveColumns(*block, target, targetFresh);
+  if (CTextLine* block = LineAt(source)) MoveColumns(*block, target, targetFresh);
   if (fresh.m_pBlock == *source) fresh.m_pBlock = nullptr;
   delete *source;
   auto next = blocks.erase(source);
@@ -106,24 +103,24 @@ TextList::iterator MergeBlockInto(TextList& blocks, TextList::iterator source, C
 
 void MergeBlocksByGaps(nsPDFData::CTextPage& page) {
   TextList& blocks = page.m_lstTextLines;
-  for (CTextBase* node : blocks)
-    if (CTextLine* block = AsLine(node)) BuildGaps(*block, page.m_fWidth);
+  for (CTextLine& block : Blocks(page)) BuildGaps(block, page.m_fWidth);
   blocks.sort([](const CTextBase* a, const CTextBase* b) { return a->m_fY < b->m_fY; });
   if (blocks.empty()) return;
   CFreshBlock fresh;
   auto upper = blocks.begin();
   auto lower = std::next(upper);
   while (lower != blocks.end()) {
-    CTextLine* p = AsLine(*upper);
-    CTextLine* c = AsLine(*lower);
-    if (!p || !c) {
+    CTextLine* upperBand = LineAt(upper);
+    CTextLine* lowerBand = LineAt(lower);
+    if (!upperBand || !lowerBand) {
       upper = lower++;
-    } else if (p->m_vecGaps.size() < c->m_vecGaps.size()) {
+    } else if (upperBand->m_vecGaps.size() < lowerBand->m_vecGaps.size()) {
       // The band with fewer gaps goes into the one with more.
-      if (CoversOneToOne(c->m_vecGaps, p->m_vecGaps)) MergeBlockInto(blocks, upper, *c, page.m_fWidth, fresh);
+      if (CoversOneToOne(lowerBand->m_vecGaps, upperBand->m_vecGaps))
+        MergeBlockInto(blocks, upper, *lowerBand, page.m_fWidth, fresh);
       upper = lower++;
-    } else if (CoversOneToOne(p->m_vecGaps, c->m_vecGaps)) {
-      lower = MergeBlockInto(blocks, lower, *p, page.m_fWidth, fresh);
+    } else if (CoversOneToOne(upperBand->m_vecGaps, lowerBand->m_vecGaps)) {
+      lower = MergeBlockInto(blocks, lower, *upperBand, page.m_fWidth, fresh);
     } else {
       upper = lower++;
     }

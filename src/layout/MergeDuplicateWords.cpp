@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "layout/LayoutParameters.h"
 #include "model/LayoutBoxes.h"
+#include "model/LayoutTree.h"
 
 namespace layout {
 
@@ -15,18 +17,11 @@ using nsPDFData::TextList;
 
 namespace {
 
+// The text of a word; any other node counts as empty text.
 const std::wstring& TextOf(CTextBase* node) {
   static const std::wstring empty;
-  const nsPDFData::CTextWord* word = AsWord(node);
+  const nsPDFData::CTextWord* word = nsPDFData::NodeAs<nsPDFData::CTextWord>(node);
   return word ? word->m_strText : empty;
-}
-
-// The first text line of the first column of a block, or null.
-CTextLine* FirstTextLine(CTextLine& block) {
-  if (block.m_lstTextLines.empty()) return nullptr;
-  CTextLine* column = AsLine(block.m_lstTextLines.front());
-  if (!column || column->m_lstTextLines.empty()) return nullptr;
-  return AsLine(column->m_lstTextLines.front());
 }
 
 }  // namespace
@@ -42,35 +37,35 @@ bool MergeDuplicateWords(CTextLine& p, CTextLine& c) {
   kept.reserve(count);
 
   std::vector<std::size_t> matches;
-  for (std::size_t r = 0; r < count; ++r) {
-    if (taken[r]) continue;
-    taken[r] = true;  // R leaves the pool
-    const std::wstring& text = TextOf(pool[r]);
+  for (std::size_t current = 0; current < count; ++current) {
+    if (taken[current]) continue;
+    taken[current] = true;  // the current word leaves the pool
+    const std::wstring& text = TextOf(pool[current]);
     matches.clear();
-    for (std::size_t i = r + 1; i < count; ++i)
-      if (!taken[i] && TextOf(pool[i]) == text) matches.push_back(i);
+    for (std::size_t other = current + 1; other < count; ++other)
+      if (!taken[other] && TextOf(pool[other]) == text) matches.push_back(other);
 
     if (matches.empty()) {
-      if (kept.size() < 2) return false;
-      kept.push_back(r);
+      if (kept.size() < kMinKeptBeforeUnmatched) return false;
+      kept.push_back(current);
       continue;
     }
     std::size_t partner = matches.back();
     if (matches.size() > 1) {
-      const CBox boxR = BoxOf(*pool[r]);
-      float best = -4095.0f;
-      for (std::size_t m : matches) {
-        const float width = IntersectBox(boxR, BoxOf(*pool[m])).m_fWidth;
+      const CBox currentBox = BoxOf(*pool[current]);
+      float best = kPartnerMinOverlap;
+      for (std::size_t match : matches) {
+        const float width = IntersectBox(currentBox, BoxOf(*pool[match])).m_fWidth;
         if (width > best) {
           best = width;
-          partner = m;
+          partner = match;
         }
       }
     }
     taken[partner] = true;
-    const bool keepPartner = pool[partner]->m_fX < pool[r]->m_fX;
-    kept.push_back(keepPartner ? partner : r);
-    dropped[keepPartner ? r : partner] = true;
+    const bool keepPartner = pool[partner]->m_fX < pool[current]->m_fX;
+    kept.push_back(keepPartner ? partner : current);
+    dropped[keepPartner ? current : partner] = true;
   }
 
   // Relink: every word node into one list, then the kept ones out in kept order.
@@ -82,9 +77,9 @@ bool MergeDuplicateWords(CTextLine& p, CTextLine& c) {
   all.splice(all.end(), p.m_lstTextWords);
   all.splice(all.end(), c.m_lstTextWords);  // list iterators stay valid across splices
   TextList survivors;
-  for (std::size_t k : kept) survivors.splice(survivors.end(), all, nodes[k]);
-  for (std::size_t i = 0; i < count; ++i)
-    if (dropped[i]) delete pool[i];
+  for (std::size_t keptIndex : kept) survivors.splice(survivors.end(), all, nodes[keptIndex]);
+  for (std::size_t index = 0; index < count; ++index)
+    if (dropped[index]) delete pool[index];
   all.clear();  // now only the dropped words' nodes, already destroyed
   survivors.sort([](const CTextBase* a, const CTextBase* b) { return a->m_fX < b->m_fX; });
   p.m_lstTextWords.splice(p.m_lstTextWords.end(), survivors);
@@ -92,8 +87,8 @@ bool MergeDuplicateWords(CTextLine& p, CTextLine& c) {
 }
 
 bool MergeDuplicateBlockWords(CTextLine& p, CTextLine& c) {
-  CTextLine* lineP = FirstTextLine(p);
-  CTextLine* lineC = FirstTextLine(c);
+  CTextLine* lineP = FirstLine(p);
+  CTextLine* lineC = FirstLine(c);
   if (!lineP || !lineC) return false;
   return MergeDuplicateWords(*lineP, *lineC);
 }

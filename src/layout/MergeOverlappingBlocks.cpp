@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <iterator>
 
+#include "layout/LayoutParameters.h"
 #include "model/LayoutBoxes.h"
+#include "model/LayoutTree.h"
 
 namespace layout {
 
@@ -14,19 +16,19 @@ void MergeOverlappingBlocks(nsPDFData::CTextPage& page) {
   auto& blocks = page.m_lstTextLines;
   blocks.sort([](const CTextBase* a, const CTextBase* b) { return a->m_fY < b->m_fY; });
   if (blocks.empty()) return;
-  auto itP = blocks.begin();
-  for (auto itC = std::next(itP); itC != blocks.end();) {
-    CTextLine* p = AsLine(*itP);
-    CTextLine* c = AsLine(*itC);
-    const float overlap = IntersectBox(BoxOf(**itP), BoxOf(**itC)).m_fHeight;
-    const float smaller = std::min((*itP)->m_fHeight, (*itC)->m_fHeight);
-    if (p && c && overlap > 0 && overlap > 0.21 * smaller) {
-      p->m_lstTextLines.splice(p->m_lstTextLines.end(), c->m_lstTextLines);
-      SetBox(*p, UnionBox(BoxOf(*c), BoxOf(*p)));
-      delete c;
-      itC = blocks.erase(itC);
+  auto itPrevious = blocks.begin();
+  for (auto itCurrent = std::next(itPrevious); itCurrent != blocks.end();) {
+    CTextLine* previous = LineAt(itPrevious);
+    CTextLine* current = LineAt(itCurrent);
+    const float overlap = IntersectBox(BoxOf(**itPrevious), BoxOf(**itCurrent)).m_fHeight;
+    const float smaller = std::min((*itPrevious)->m_fHeight, (*itCurrent)->m_fHeight);
+    if (previous && current && overlap > 0 && overlap > kBandMergeOverlap * smaller) {
+      previous->m_lstTextLines.splice(previous->m_lstTextLines.end(), current->m_lstTextLines);
+      SetBox(*previous, UnionBox(BoxOf(*current), BoxOf(*previous)));
+      delete current;
+      itCurrent = blocks.erase(itCurrent);
     } else {
-      itP = itC++;
+      itPrevious = itCurrent++;
     }
   }
 }

@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "model/LayoutBoxes.h"
+#include "model/LayoutTree.h"
 
 namespace layout {
 
@@ -13,17 +14,17 @@ void MergeOverlappingColumns(CTextLine& block) {
   auto& columns = block.m_lstTextLines;
   columns.sort([](const CTextBase* a, const CTextBase* b) { return a->m_fX < b->m_fX; });
   if (columns.empty()) return;
-  auto itP = columns.begin();
-  for (auto itC = std::next(itP); itC != columns.end();) {
-    CTextLine* p = AsLine(*itP);
-    CTextLine* c = AsLine(*itC);
-    if (p && c && IntersectBox(BoxOf(*p), BoxOf(*c)).m_fWidth > 0) {
-      p->m_lstTextLines.splice(p->m_lstTextLines.end(), c->m_lstTextLines);
-      SetBox(*p, UnionBox(BoxOf(*c), BoxOf(*p)));
-      delete c;
-      itC = columns.erase(itC);
+  auto itPrevious = columns.begin();
+  for (auto itCurrent = std::next(itPrevious); itCurrent != columns.end();) {
+    CTextLine* previous = LineAt(itPrevious);
+    CTextLine* current = LineAt(itCurrent);
+    if (previous && current && IntersectBox(BoxOf(*previous), BoxOf(*current)).m_fWidth > 0) {
+      previous->m_lstTextLines.splice(previous->m_lstTextLines.end(), current->m_lstTextLines);
+      SetBox(*previous, UnionBox(BoxOf(*current), BoxOf(*previous)));
+      delete current;
+      itCurrent = columns.erase(itCurrent);
     } else {
-      itP = itC++;
+      itPrevious = itCurrent++;
     }
   }
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "model/LayoutTree.h"
+
 namespace layout {
 
 using nsPDFData::CTextBase;
@@ -29,11 +31,9 @@ CBox RecomputeBox(CTextLine& line) {
   if (!line.m_lstTextLines.empty()) {
     bool first = true;
     CBox box;
-    for (CTextBase* node : line.m_lstTextLines) {
-      CTextLine* child = AsLine(node);
-      if (!child) continue;
-      const bool hasContent = !child->m_lstTextLines.empty() || !child->m_lstTextWords.empty();
-      const CBox contribution = hasContent ? RecomputeBox(*child) : BoxOf(*child);
+    for (CTextLine& child : ChildLines(line)) {
+      const bool hasContent = !child.m_lstTextLines.empty() || !child.m_lstTextWords.empty();
+      const CBox contribution = hasContent ? RecomputeBox(child) : BoxOf(child);
       box = first ? contribution : UnionBox(box, contribution);
       first = false;
     }
@@ -50,23 +50,20 @@ CBox RecomputeBox(CTextLine& line) {
 
 namespace {
 
-void WidenRange(const CTextLine& node, COrderRange& range) {
-  for (const CTextBase* base : node.m_lstTextWords)
-    if (const auto* word = AsWord(base)) {
-      range.m_nSmallest = std::min(range.m_nSmallest, word->m_nOrder);
-      range.m_nLargest = std::max(range.m_nLargest, word->m_nOrder);
-    }
-  for (const CTextBase* base : node.m_lstTextLines)
-    if (const auto* child = AsLine(base)) WidenRange(*child, range);
+// `range` widened by the orders of the words under `node`. By value: the range stays in
+// registers while the walk goes through a page's words.
+COrderRange WidenRange(const CTextLine& node, COrderRange range) {
+  for (const nsPDFData::CTextWord& word : Words(node)) {
+    range.m_nSmallest = std::min(range.m_nSmallest, word.m_nOrder);
+    range.m_nLargest = std::max(range.m_nLargest, word.m_nOrder);
+  }
+  for (const CTextLine& child : ChildLines(node)) range = WidenRange(child, range);
+  return range;
 }
 
 }  // namespace
 
-COrderRange GetOrderRange(const CTextLine& node) {
-  COrderRange range;
-  WidenRange(node, range);
-  return range;
-}
+COrderRange GetOrderRange(const CTextLine& node) { return WidenRange(node, COrderRange{}); }
 
 void FloatLine(nsPDFData::CTextPage& page, CTextLine* line) {
   auto* record = new nsPDFData::CFloatText;

@@ -2,7 +2,6 @@
 // Box operations shared by every layout pass. A box is left, top, width, height in points.
 
 #include <cstdint>
-#include <typeinfo>
 
 #include "model/TextPage.h"
 
@@ -42,22 +41,6 @@ struct COrderRange {
   int32_t m_nLargest = -1;
 };
 COrderRange GetOrderRange(const nsPDFData::CTextLine& node);
-
-// Checked downcasts for walking the tree. The model's classes are final in practice, so an
-// exact type comparison does the check at a fraction of a dynamic_cast's cost (the passes
-// test every word of a page several times).
-inline nsPDFData::CTextLine* AsLine(nsPDFData::CTextBase* node) {
-  return node && typeid(*node) == typeid(nsPDFData::CTextLine) ? static_cast<nsPDFData::CTextLine*>(node) : nullptr;
-}
-inline const nsPDFData::CTextLine* AsLine(const nsPDFData::CTextBase* node) {
-  return AsLine(const_cast<nsPDFData::CTextBase*>(node));
-}
-inline nsPDFData::CTextWord* AsWord(nsPDFData::CTextBase* node) {
-  return node && typeid(*node) == typeid(nsPDFData::CTextWord) ? static_cast<nsPDFData::CTextWord*>(node) : nullptr;
-}
-inline const nsPDFData::CTextWord* AsWord(const nsPDFData::CTextBase* node) {
-  return AsWord(const_cast<nsPDFData::CTextBase*>(node));
-}
 
 // Moves a text line out of the flow: appends a floating record with the line, a copy of
 // its box and the matrix 1, 0, 0, 1, 1, 1 to the page. The caller unlinks the line.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "model/LayoutTree.h"
 #include "model/TextPage.h"
 #include "platform/MeasureText.h"
 #include "pptx/Hyperlink.h"
@@ -41,15 +42,12 @@ int ColumnSpaceCount(double gap, double unit) {
   return n >= 4 ? n / 2 : n;
 }
 
-int FloatSpaceCount(const nsPDFData::CTextWord& previous, const nsPDFData::CTextWord& word, int angle,
-                    double unit) {
-  const nsPDFData::CTextWord& p = previous;
-  const nsPDFData::CTextWord& j = word;
+int FloatSpaceCount(const nsPDFData::CTextWord& previous, const nsPDFData::CTextWord& word, int angle, double unit) {
   switch (angle) {
-    case 0: return SpacesFor(j.m_fX - (p.m_fX + p.m_fWidth), unit);
-    case 90: return SpacesFor(p.m_fY - (j.m_fY + j.m_fHeight), unit);
-    case 180: return SpacesFor(p.m_fX - (j.m_fX + j.m_fWidth), unit);
-    case 270: return SpacesFor(j.m_fY - (p.m_fY + p.m_fHeight), unit);
+    case 0: return SpacesFor(word.m_fX - (previous.m_fX + previous.m_fWidth), unit);
+    case 90: return SpacesFor(previous.m_fY - (word.m_fY + word.m_fHeight), unit);
+    case 180: return SpacesFor(previous.m_fX - (word.m_fX + word.m_fWidth), unit);
+    case 270: return SpacesFor(word.m_fY - (previous.m_fY + previous.m_fHeight), unit);
     default: return 1;
   }
 }
@@ -57,17 +55,15 @@ int FloatSpaceCount(const nsPDFData::CTextWord& previous, const nsPDFData::CText
 std::wstring CRunWriter::WriteLineRuns(const nsPDFData::CTextLine& line, bool floating, int angle) {
   std::wstring out;
   const nsPDFData::CTextWord* previous = nullptr;
-  for (const nsPDFData::CTextBase* base : line.m_lstTextWords) {
-    const auto* word = dynamic_cast<const nsPDFData::CTextWord*>(base);
-    if (!word) continue;
+  for (const nsPDFData::CTextWord& word : nsPDFData::Words(line)) {
     if (previous) {
-      const int count = floating ? FloatSpaceCount(*previous, *word, angle, SpaceUnit(*previous))
-                                 : ColumnSpaceCount(word->m_fX - (previous->m_fX + previous->m_fWidth),
-                                                    SpaceUnit(*previous));
+      const int count = floating
+                            ? FloatSpaceCount(*previous, word, angle, SpaceUnit(*previous))
+                            : ColumnSpaceCount(word.m_fX - (previous->m_fX + previous->m_fWidth), SpaceUnit(*previous));
       out += SpaceRun(*previous, count);
     }
-    out += WordRun(*word);
-    previous = word;
+    out += WordRun(word);
+    previous = &word;
   }
   return out;
 }

@@ -1,5 +1,6 @@
 #include "pptx/SlideWriter.h"
 
+#include "model/LayoutTree.h"
 #include "model/TextPage.h"
 #include "pptx/DrawOrder.h"
 #include "pptx/FreeformWriter.h"
@@ -36,14 +37,10 @@ void CSlideWriter::AddPage(const nsPDFData::CTextPage& page) {
     const CTextBoxRect box{line.m_fX, line.m_fY, line.m_fWidth, line.m_fHeight};
     m_strShapes += boxes.WriteTextBox(FloatTextAngle(floating->m_afTransform), line, TakeTextBoxId(), true, box);
   }
-  for (const nsPDFData::CTextBase* blockBase : page.m_lstTextLines) {
-    const auto* block = dynamic_cast<const nsPDFData::CTextLine*>(blockBase);
-    if (!block) continue;
-    for (const nsPDFData::CTextBase* columnBase : block->m_lstTextLines) {
-      const auto* column = dynamic_cast<const nsPDFData::CTextLine*>(columnBase);
-      if (!column) continue;
-      const CTextBoxRect box{column->m_fX, column->m_fY, column->m_fWidth, column->m_fHeight};
-      m_strShapes += boxes.WriteTextBox(0, *column, TakeTextBoxId(), false, box);
+  for (const nsPDFData::CTextLine& block : nsPDFData::Blocks(page)) {
+    for (const nsPDFData::CTextLine& column : nsPDFData::Columns(block)) {
+      const CTextBoxRect box{column.m_fX, column.m_fY, column.m_fWidth, column.m_fHeight};
+      m_strShapes += boxes.WriteTextBox(0, column, TakeTextBoxId(), false, box);
     }
   }
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "model/LayoutTree.h"
 #include "model/TextPage.h"
 #include "pptx/RunWriter.h"
 #include "pptx/XmlText.h"
@@ -78,19 +79,17 @@ std::wstring CTextBoxWriter::ColumnParagraphs(const nsPDFData::CTextLine& column
   std::wstring out;
   bool wroteLine = false;
   float previousBottom = column.m_fY;
-  for (const nsPDFData::CTextBase* base : column.m_lstTextLines) {
-    const auto* line = dynamic_cast<const nsPDFData::CTextLine*>(base);
-    if (!line) continue;
-    const float gap = line->m_fY - previousBottom;
-    float spacing = line->m_fHeight + gap;
+  for (const nsPDFData::CTextLine& line : nsPDFData::Lines(column)) {
+    const float gap = line.m_fY - previousBottom;
+    float spacing = line.m_fHeight + gap;
     if (gap >= 0) {
       const int64_t spacers = std::min(TruncateToInt64(gap) / static_cast<int64_t>(kSpacerPoints), kMaxSpacers);
       for (int64_t i = 0; i < spacers; ++i) out += SpacerParagraph();
-      spacing = gap - kSpacerPoints * static_cast<float>(spacers) + line->m_fHeight;
+      spacing = gap - kSpacerPoints * static_cast<float>(spacers) + line.m_fHeight;
     }
     if (spacing < 0) spacing = kOverlapSpacing;
-    out += LineParagraph(m_scale.EmuText(line->m_fX - column.m_fX), spacing, runs.WriteLineRuns(*line, false, 0));
-    previousBottom = line->m_fY + line->m_fHeight;
+    out += LineParagraph(m_scale.EmuText(line.m_fX - column.m_fX), spacing, runs.WriteLineRuns(line, false, 0));
+    previousBottom = line.m_fY + line.m_fHeight;
     wroteLine = true;
   }
   if (!wroteLine)

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "model/LayoutTree.h"
 #include "model/TextPage.h"
 #include "platform/MeasureText.h"
 #include "platform/Strings.h"
@@ -18,23 +19,20 @@ constexpr wchar_t kHeaderStars[] = L"****************************";
 // The words of one text line separated by single blanks.
 void AppendLineWords(std::wstring& out, const nsPDFData::CTextLine& line) {
   bool first = true;
-  for (const auto* base : line.m_lstTextWords) {
-    const auto* word = dynamic_cast<const nsPDFData::CTextWord*>(base);
-    if (!word) continue;
+  for (const nsPDFData::CTextWord& word : nsPDFData::Words(line)) {
     if (!first) out += L' ';
-    out += word->m_strText;
+    out += word.m_strText;
     first = false;
   }
 }
 
-// One column as one paragraph: its lines joined by single blanks.
+// One column as one paragraph: its lines joined by single blanks. A node of the column
+// that is no line still takes its place between blanks.
 void AppendColumn(std::wstring& out, const nsPDFData::CTextLine& column) {
-  size_t remaining = column.m_lstTextLines.size();
-  for (const auto* base : column.m_lstTextLines) {
-    --remaining;
-    const auto* line = dynamic_cast<const nsPDFData::CTextLine*>(base);
-    if (line) AppendLineWords(out, *line);
-    if (remaining > 0) out += L' ';
+  const auto& nodes = column.m_lstTextLines;
+  for (auto it = nodes.begin(); it != nodes.end(); ++it) {
+    if (it != nodes.begin()) out += L' ';
+    if (const nsPDFData::CTextLine* line = nsPDFData::LineAt(it)) AppendLineWords(out, *line);
   }
   out += kCrLf;
   out += kCrLf;
@@ -93,12 +91,8 @@ std::wstring CDocumentWriter::BuildPageText(int sequence, const nsPDFData::CText
   out += L" Page " + std::to_wstring(sequence) + kHeaderStars;
   out += kCrLf;
   out += kCrLf;
-  for (const auto* blockBase : page.m_lstTextLines) {
-    const auto* block = dynamic_cast<const nsPDFData::CTextLine*>(blockBase);
-    if (!block) continue;
-    for (const auto* columnBase : block->m_lstTextLines)
-      if (const auto* column = dynamic_cast<const nsPDFData::CTextLine*>(columnBase)) AppendColumn(out, *column);
-  }
+  for (const nsPDFData::CTextLine& block : nsPDFData::Blocks(page))
+    for (const nsPDFData::CTextLine& column : nsPDFData::Columns(block)) AppendColumn(out, column);
   for (const auto* floating : page.m_vecFloatTexts) {
     if (floating->m_pLine) AppendLineWords(out, *floating->m_pLine);
     out += kCrLf;

@@ -4,14 +4,14 @@
 
 #include <memory>
 
-#include "LayoutTreeBuilder.h"
 #include "layout/CleanColumnLines.h"
 #include "layout/MergeOverlappingBlocks.h"
 #include "layout/MergeOverlappingColumns.h"
+#include "support/PageBuilder.h"
 
 namespace {
 
-using namespace layout_test;
+using namespace page_builder;
 
 // ---- MergeOverlappingBlocks ------------------------------------------------------------
 

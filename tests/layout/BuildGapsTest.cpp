@@ -5,12 +5,12 @@
 #include <memory>
 #include <vector>
 
-#include "LayoutTreeBuilder.h"
 #include "layout/BuildGaps.h"
+#include "support/PageBuilder.h"
 
 namespace {
 
-using namespace layout_test;
+using namespace page_builder;
 using nsPDFData::CGapBox;
 
 struct GapSpec {
@@ -139,8 +139,8 @@ TEST(MergeColumnLines, PlacesEachSourceLineByItsOverlap) {
     EXPECT_EQ(ColumnPicture(*target), test.m_szTarget) << test.m_szName;
     EXPECT_FLOAT_EQ(target->m_fY, before.m_fY) << test.m_szName;  // the target's own box stays
     EXPECT_FLOAT_EQ(target->m_fHeight, before.m_fHeight) << test.m_szName;
-    for (CTextBase* node : source->m_lstTextLines)  // what stays behind is empty
-      EXPECT_TRUE(layout::AsLine(node)->m_lstTextWords.empty()) << test.m_szName;
+    for (const CTextLine& line : Lines(*source))  // what stays behind is empty
+      EXPECT_TRUE(line.m_lstTextWords.empty()) << test.m_szName;
   }
 }
 
@@ -200,7 +200,7 @@ TEST(BuildGaps, FusingIntoAnEmptyColumnKeepsTheText) {
   empty->m_fWidth = 100;
   page.m_lstTextLines.push_back(NewBlock({empty, ColumnOfOneLine(L"text", 100.5f, 50)}));
   const CWordCensus census(page);
-  layout::BuildGaps(*layout::AsLine(page.m_lstTextLines.front()), 600);
+  layout::BuildGaps(*FirstBlock(page), 600);
   EXPECT_EQ(PagePicture(page), "text");
   census.ExpectAllKept(page);
 }

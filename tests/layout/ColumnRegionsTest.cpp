@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "BandBuilder.h"
 #include "layout/BuildColumnRegions.h"
+#include "support/PageBuilder.h"
 
 namespace {
 
-using namespace band_builder;
+using namespace page_builder;
 
 struct RegionCase {
   const char* m_szName;
@@ -77,21 +77,21 @@ TEST(ColumnRegions, RegionBlockGetsTheBoxOfItsColumns) {
                                       {12, {{"L1", 1, 50, 180}, {"R1", 3, 300, 190}}}});
   layout::BuildColumnRegions(page);
   ASSERT_EQ(page.m_lstTextLines.size(), 1u);
-  const auto* block = layout::AsLine(page.m_lstTextLines.front());
+  const CTextLine* block = FirstBlock(page);
   EXPECT_EQ(block->m_bColumn, 1);  // created by the pass: construction value
   EXPECT_FLOAT_EQ(block->m_fX, 50);
   EXPECT_FLOAT_EQ(block->m_fY, 0);
   EXPECT_FLOAT_EQ(block->m_fWidth, 450);
   EXPECT_FLOAT_EQ(block->m_fHeight, 22);
-  const auto* right = layout::AsLine(block->m_lstTextLines.back());
-  EXPECT_FLOAT_EQ(right->m_fX, 300);
-  EXPECT_FLOAT_EQ(right->m_fWidth, 200);
+  const CTextLine& right = LineAt(block->m_lstTextLines, block->m_lstTextLines.size() - 1);
+  EXPECT_FLOAT_EQ(right.m_fX, 300);
+  EXPECT_FLOAT_EQ(right.m_fWidth, 200);
 }
 
 TEST(FlattenSingleLineBlock, JoinsTheCellsIntoTheFirstLine) {
   CTextLine* block = MakeRow(5, {{"a", 0, 50, 40}, {"b", 1, 200, 40}, {"c", 2, 300, 60}});
-  CTextLine* firstColumn = layout::AsLine(block->m_lstTextLines.front());
-  CTextLine* line = layout::AsLine(firstColumn->m_lstTextLines.front());
+  CTextLine* firstColumn = FirstColumn(*block);
+  CTextLine* line = FirstLine(*block);
   layout::FlattenSingleLineBlock(*block);
   ASSERT_EQ(block->m_lstTextLines.size(), 1u);
   EXPECT_EQ(block->m_lstTextLines.front(), firstColumn);
@@ -111,7 +111,7 @@ TEST(FlattenSingleLineBlock, LeavesBlocksWithALongerColumnOrOneColumnAlone) {
     CTextPage page;
     InitPage(page, std::vector<CTextLine*>{MakeBlock(*desc)});
     const std::string before = Describe(page);
-    layout::FlattenSingleLineBlock(*layout::AsLine(page.m_lstTextLines.front()));
+    layout::FlattenSingleLineBlock(*FirstBlock(page));
     EXPECT_EQ(Describe(page), before);
   }
 }
@@ -154,13 +154,13 @@ INSTANTIATE_TEST_SUITE_P(Intervals, OrderContinuity, testing::ValuesIn(kContinui
 // column's lines then find their places by height, joining a line they overlap.
 TEST(MergeColumnsInto, LeftmostColumnFirstThenLinesByHeight) {
   CTextLine* block = MakeBlock({{{"t", 0, 50, 100, 40}}, {{"q", 3, 300, 0, 40}}, {{"p1", 1, 50, 0, 40}, {"p2", 2, 50, 20, 40}}});
-  auto it = block->m_lstTextLines.begin();
-  CTextLine* target = layout::AsLine(*it++);
-  CTextLine* right = layout::AsLine(*it++);
-  CTextLine* left = layout::AsLine(*it);
+  auto column = Columns(*block).begin();
+  CTextLine* target = &*column++;
+  CTextLine* right = &*column++;
+  CTextLine* left = &*column;
   layout::MergeColumnsInto({right, left}, *target);
   std::string lines;
-  for (CTextBase* node : target->m_lstTextLines) lines += LineText(*layout::AsLine(node)) + "|";
+  for (const CTextLine& line : Lines(*target)) lines += LineText(line) + "|";
   EXPECT_EQ(lines, "p1 q|p2|t|");
   EXPECT_TRUE(left->m_lstTextLines.empty());
   delete block;
@@ -168,7 +168,7 @@ TEST(MergeColumnsInto, LeftmostColumnFirstThenLinesByHeight) {
 
 TEST(MergeColumnsInto, EmptyListLeavesTheTargetAlone) {
   CTextLine* block = MakeBlock({{{"t", 0, 50, 100, 40}}});
-  CTextLine* target = layout::AsLine(block->m_lstTextLines.front());
+  CTextLine* target = FirstColumn(*block);
   layout::MergeColumnsInto({}, *target);
   EXPECT_EQ(target->m_lstTextLines.size(), 1u);
   delete block;

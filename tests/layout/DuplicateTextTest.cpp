@@ -5,14 +5,14 @@
 #include <memory>
 #include <vector>
 
-#include "LayoutTreeBuilder.h"
 #include "layout/FindContainedText.h"
 #include "layout/JoinLineFragments.h"
 #include "layout/MergeDuplicateWords.h"
+#include "support/PageBuilder.h"
 
 namespace {
 
-using namespace layout_test;
+using namespace page_builder;
 using layout::EContainedResult;
 
 std::vector<CTextBase*> Nodes(const CTextLine& line) {
@@ -28,7 +28,7 @@ TEST(MergeDuplicateWords, SimulatedBoldCollapsesToOneCopySortedByLeft) {
   const layout::CBox boxP = layout::BoxOf(*p);
 
   ASSERT_TRUE(layout::MergeDuplicateWords(*p, *c));
-  EXPECT_EQ(WordsOf(*p), "Hello world");
+  EXPECT_EQ(LineText(*p), "Hello world");
   EXPECT_EQ(Nodes(*p), wordsP);  // the left copy of each pair survives
   EXPECT_TRUE(c->m_lstTextWords.empty());
   EXPECT_FLOAT_EQ(p->m_fX, boxP.m_fX);  // no box changes
@@ -67,7 +67,7 @@ TEST(MergeDuplicateWords, UnmatchedWordsSurviveOnceTwoAreKept) {
   std::unique_ptr<CTextLine> p(NewTextLine({{L"a", 10, 0, 5, 10, 0}, {L"b", 20, 0, 5, 10, 1}, {L"c", 30, 0, 5, 10, 2}}));
   std::unique_ptr<CTextLine> c(NewTextLine({{L"a", 10, 0, 5, 10, 3}, {L"b", 20, 0, 5, 10, 4}, {L"z", 0, 0, 5, 10, 5}}));
   ASSERT_TRUE(layout::MergeDuplicateWords(*p, *c));
-  EXPECT_EQ(WordsOf(*p), "z a b c");
+  EXPECT_EQ(LineText(*p), "z a b c");
   EXPECT_TRUE(c->m_lstTextWords.empty());
 }
 
@@ -75,15 +75,15 @@ TEST(MergeDuplicateWords, WordsRepeatedInsideOneLinePairWithEachOther) {
   std::unique_ptr<CTextLine> p(NewTextLine({{L"a", 0, 0, 5, 10, 0}, {L"a", 10, 0, 5, 10, 1}}));
   std::unique_ptr<CTextLine> c(NewTextLine({{L"b", 20, 0, 5, 10, 2}, {L"b", 30, 0, 5, 10, 3}}));
   ASSERT_TRUE(layout::MergeDuplicateWords(*p, *c));
-  EXPECT_EQ(WordsOf(*p), "a b");
+  EXPECT_EQ(LineText(*p), "a b");
 }
 
 TEST(MergeDuplicateWords, SingleWordTwinsMerge) {
   std::unique_ptr<CTextLine> p(NewTextLine({{L"5", 100, 0, 5, 10, 0}}));
   std::unique_ptr<CTextLine> c(NewTextLine({{L"5", 300, 0, 5, 10, 1}}));
   ASSERT_TRUE(layout::MergeDuplicateWords(*p, *c));
-  EXPECT_EQ(WordsOf(*p), "5");
-  EXPECT_FLOAT_EQ(layout::AsWord(p->m_lstTextWords.front())->m_fX, 100);
+  EXPECT_EQ(LineText(*p), "5");
+  EXPECT_FLOAT_EQ(FirstWord(*p)->m_fX, 100);
 }
 
 TEST(MergeDuplicateWords, PartnerIsTheMatchWithTheWidestOverlap) {
@@ -91,7 +91,7 @@ TEST(MergeDuplicateWords, PartnerIsTheMatchWithTheWidestOverlap) {
   std::unique_ptr<CTextLine> c(NewTextLine({{L"x", 100, 0, 10, 10, 2}, {L"x", 1, 0, 10, 10, 3}, {L"y", 201, 0, 10, 10, 4}}));
   CTextBase* far = c->m_lstTextWords.front();  // x at 100 overlaps by -90, x at 1 by 9
   ASSERT_TRUE(layout::MergeDuplicateWords(*p, *c));
-  EXPECT_EQ(WordsOf(*p), "x x y");
+  EXPECT_EQ(LineText(*p), "x x y");
   EXPECT_EQ(Nodes(*p)[1], far);  // the unmatched far copy survives; the near one was the partner
   EXPECT_FLOAT_EQ(p->m_lstTextWords.front()->m_fX, 0);
 }
@@ -162,7 +162,7 @@ TEST(FindContainedText, ComparesConcatenatedTextsWithoutSeparators) {
   };
   for (const ContainedCase& test : cases) {
     std::unique_ptr<CTextLine> p(LineOfTexts(test.m_vecP)), c(LineOfTexts(test.m_vecC));
-    EXPECT_EQ(layout::FindContainedText(*p, *c), test.m_eExpected) << WordsOf(*p) << " vs " << WordsOf(*c);
+    EXPECT_EQ(layout::FindContainedText(*p, *c), test.m_eExpected) << LineText(*p) << " vs " << LineText(*c);
     std::unique_ptr<CTextLine> blockP(NewBlock({NewColumn({LineOfTexts(test.m_vecP)})}));
     std::unique_ptr<CTextLine> blockC(NewBlock({NewColumn({LineOfTexts(test.m_vecC)})}));
     EXPECT_EQ(layout::FindContainedBlockText(*blockP, *blockC), test.m_eExpected);
@@ -243,7 +243,7 @@ TEST(JoinLineFragments, OversizedInitialFloats) {
   EXPECT_EQ(PagePicture(page), "he end");
   ASSERT_EQ(page.m_vecFloatTexts.size(), 1u);
   const CFloatText& record = *page.m_vecFloatTexts.front();
-  EXPECT_EQ(WordsOf(*record.m_pLine), "T");
+  EXPECT_EQ(LineText(*record.m_pLine), "T");
   EXPECT_FLOAT_EQ(record.m_fWidth, 30);
   EXPECT_FLOAT_EQ(record.m_fHeight, 40);
   const float identity[6] = {1, 0, 0, 1, 1, 1};

@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "BandBuilder.h"
+#include "support/PageBuilder.h"
 
 namespace {
 
-using namespace band_builder;
+using namespace page_builder;
 
 struct MergeCase {
   const char* m_szName;
@@ -84,16 +84,16 @@ TEST(MergeBlocksByGapsBoxes, KeptBlockGetsTheUnionAndFreshGaps) {
                                       {60, {{"L2", 4, 40, 210}, {"R2", 5, 300, 180}}}});
   layout::MergeBlocksByGaps(page);
   ASSERT_EQ(page.m_lstTextLines.size(), 1u);
-  const auto* block = layout::AsLine(page.m_lstTextLines.front());
+  const CTextLine* block = FirstBlock(page);
   EXPECT_FLOAT_EQ(block->m_fX, 40);
   EXPECT_FLOAT_EQ(block->m_fY, 0);
   EXPECT_FLOAT_EQ(block->m_fWidth, 480);
   EXPECT_FLOAT_EQ(block->m_fHeight, 70);
-  const auto* left = layout::AsLine(block->m_lstTextLines.front());
-  const auto* right = layout::AsLine(block->m_lstTextLines.back());
-  EXPECT_FLOAT_EQ(left->m_fX, 40);
-  EXPECT_FLOAT_EQ(left->m_fHeight, 70);
-  EXPECT_FLOAT_EQ(right->m_fWidth, 220);
+  const CTextLine& left = LineAt(block->m_lstTextLines, 0);
+  const CTextLine& right = LineAt(block->m_lstTextLines, block->m_lstTextLines.size() - 1);
+  EXPECT_FLOAT_EQ(left.m_fX, 40);
+  EXPECT_FLOAT_EQ(left.m_fHeight, 70);
+  EXPECT_FLOAT_EQ(right.m_fWidth, 220);
   ASSERT_EQ(block->m_vecGaps.size(), 3u);
   EXPECT_FLOAT_EQ(block->m_vecGaps[0]->m_fWidth, 50);
   EXPECT_FLOAT_EQ(block->m_vecGaps[2]->m_fX, 520);

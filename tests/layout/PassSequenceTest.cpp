@@ -5,28 +5,30 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "LayoutTreeBuilder.h"
 #include "layout/BuildGaps.h"
 #include "layout/CleanColumnLines.h"
 #include "layout/JoinLineFragments.h"
+#include "layout/LayoutParameters.h"
 #include "layout/MergeOverlappingBlocks.h"
 #include "layout/MergeOverlappingColumns.h"
+#include "support/PageBuilder.h"
 
 namespace {
 
-using namespace layout_test;
+using namespace page_builder;
 
 void MergeColumnsOfEveryBlock(CTextPage& page) {
-  for (CTextBase* block : page.m_lstTextLines) layout::MergeOverlappingColumns(*layout::AsLine(block));
+  for (CTextLine& block : Blocks(page)) layout::MergeOverlappingColumns(block);
 }
 
 void BuildGapsOfEveryBlock(CTextPage& page) {
-  for (CTextBase* block : page.m_lstTextLines) layout::BuildGaps(*layout::AsLine(block), page.m_fWidth);
+  for (CTextLine& block : Blocks(page)) layout::BuildGaps(block, page.m_fWidth);
 }
 
 // The text variant up to its column regions (fragments, bands, columns, line cleanup), then the gaps.
@@ -69,7 +71,7 @@ void AddCapturedLines(CTextPage& page, const std::vector<LineSpec>& lines, std::
       line->m_lstTextWords.push_back(NewWord({texts.back().c_str(), lineSpec.m_fLeft + 35 * i, lineSpec.m_fTop, 30, 10, order++}));
     }
     SetBoxToChildren(*line, line->m_lstTextWords);
-    line->m_nOrder = layout::AsWord(line->m_lstTextWords.front())->m_nOrder;
+    line->m_nOrder = FirstWord(*line)->m_nOrder;
     auto* column = NewColumn({line});
     page.m_lstTextLines.push_back(NewBlock({column}));
   }
@@ -93,8 +95,7 @@ TEST(PassSequence, TwoColumnArticleDrawnColumnByColumnGivesBandsOfTwoColumns) {
     EXPECT_EQ(PagePicture(*page), "l0_0 l0_1 l0_2 | r0_0 r0_1 r0_2 / l1_0 l1_1 l1_2 | r1_0 r1_1 r1_2 / "
                                   "l2_0 l2_1 l2_2 | r2_0 r2_1 r2_2");
     census.ExpectAllKept(*page);
-    for (CTextBase* node : page->m_lstTextLines) {
-      const CTextLine& block = *layout::AsLine(node);
+    for (const CTextLine& block : Blocks(*page)) {
       ASSERT_EQ(block.m_vecGaps.size(), 3u);
       EXPECT_FLOAT_EQ(block.m_vecGaps[1]->m_fX, 150);
       EXPECT_FLOAT_EQ(block.m_vecGaps[1]->m_fWidth, 200);
@@ -170,7 +171,7 @@ CTextPage* NewGeneratedPage(uint32_t seed, std::vector<std::wstring>& texts) {
       x += width + number(100) / 10;
     }
     SetBoxToChildren(*line, line->m_lstTextWords);
-    line->m_nOrder = layout::AsWord(line->m_lstTextWords.front())->m_nOrder;
+    line->m_nOrder = FirstWord(*line)->m_nOrder;
     page->m_lstTextLines.push_back(NewBlock({NewColumn({line})}));
   }
   // Capture order is not content order everywhere: shuffle some neighbours.
@@ -184,15 +185,21 @@ CTextPage* NewGeneratedPage(uint32_t seed, std::vector<std::wstring>& texts) {
   return page;
 }
 
+// Every node of the tree is a line, and none is empty.
 void ExpectWellFormed(const CTextPage& page, uint32_t seed, const char* after) {
-  for (CTextBase* blockNode : page.m_lstTextLines) {
-    const CTextLine& block = *layout::AsLine(blockNode);
+  auto expectAllLines = [&](const TextList& nodes) {
+    EXPECT_EQ(static_cast<std::size_t>(std::ranges::distance(nsPDFData::ConstLineRange(nodes))), nodes.size())
+        << "seed " << seed << " after " << after;
+  };
+  expectAllLines(page.m_lstTextLines);
+  for (const CTextLine& block : Blocks(page)) {
     EXPECT_FALSE(block.m_lstTextLines.empty()) << "seed " << seed << " after " << after;
-    for (CTextBase* columnNode : block.m_lstTextLines) {
-      const CTextLine& column = *layout::AsLine(columnNode);
+    expectAllLines(block.m_lstTextLines);
+    for (const CTextLine& column : Columns(block)) {
       EXPECT_FALSE(column.m_lstTextLines.empty()) << "seed " << seed << " after " << after;
-      for (CTextBase* lineNode : column.m_lstTextLines)
-        EXPECT_FALSE(layout::AsLine(lineNode)->m_lstTextWords.empty()) << "seed " << seed << " after " << after;
+      expectAllLines(column.m_lstTextLines);
+      for (const CTextLine& line : Lines(column))
+        EXPECT_FALSE(line.m_lstTextWords.empty()) << "seed " << seed << " after " << after;
     }
   }
   for (const CFloatText* record : page.m_vecFloatTexts)
@@ -220,13 +227,14 @@ TEST(PassSequence, EveryPassKeepsEveryWordExactlyOnce) {
         if (std::next(it) != page->m_lstTextLines.end()) {
           const layout::CBox next = layout::BoxOf(**std::next(it));
           const float overlap = layout::IntersectBox(band, next).m_fHeight;
-          EXPECT_FALSE(overlap > 0 && overlap > 0.21 * std::min(band.m_fHeight, next.m_fHeight)) << "seed " << seed;
+          EXPECT_FALSE(overlap > 0 && overlap > layout::kBandMergeOverlap * std::min(band.m_fHeight, next.m_fHeight))
+              << "seed " << seed;
         }
       }
       MergeColumnsOfEveryBlock(*page);
       check("MergeOverlappingColumns");
-      for (CTextBase* blockNode : page->m_lstTextLines) {
-        const auto& columns = layout::AsLine(blockNode)->m_lstTextLines;
+      for (const CTextLine& block : Blocks(*page)) {
+        const auto& columns = block.m_lstTextLines;
         for (auto it = columns.begin(); std::next(it) != columns.end(); ++it)
           EXPECT_LE(layout::IntersectBox(layout::BoxOf(**it), layout::BoxOf(**std::next(it))).m_fWidth, 0) << "seed " << seed;
       }
@@ -234,8 +242,7 @@ TEST(PassSequence, EveryPassKeepsEveryWordExactlyOnce) {
       check("CleanColumnLines");
       BuildGapsOfEveryBlock(*page);
       check("BuildGaps");
-      for (CTextBase* blockNode : page->m_lstTextLines) {
-        const CTextLine& block = *layout::AsLine(blockNode);
+      for (const CTextLine& block : Blocks(*page)) {
         EXPECT_EQ(block.m_vecGaps.size(), block.m_lstTextLines.size() + 1) << "seed " << seed;
         for (std::size_t i = 1; i + 1 < block.m_vecGaps.size(); ++i) EXPECT_GT(block.m_vecGaps[i]->m_fWidth, 1) << "seed " << seed;
       }

@@ -6,11 +6,12 @@
 #include <vector>
 
 #include "ExpectedXml.h"
-#include "ShapeModelBuilder.h"
 #include "pptx/FreeformWriter.h"
+#include "support/ShapeBuilder.h"
 
 namespace {
 
+using namespace page_builder;
 using namespace pptx_test;
 
 std::wstring Point(const std::wstring& x, const std::wstring& y) {

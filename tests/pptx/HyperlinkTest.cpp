@@ -5,15 +5,17 @@
 
 #include "ExpectedXml.h"
 #include "PackageCheck.h"
-#include "PageModelBuilder.h"
 #include "TestSupport.h"
 #include "platform/Strings.h"
 #include "pptx/Hyperlink.h"
 #include "pptx/PptxWriter.h"
+#include "support/PageBuilder.h"
+#include "support/ScopedMeasure.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using namespace page_builder;
 using namespace pptx_test;
 using testing_support::TempDir;
 

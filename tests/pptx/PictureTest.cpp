@@ -8,17 +8,18 @@
 
 #include "ExpectedXml.h"
 #include "PackageCheck.h"
-#include "PageModelBuilder.h"
-#include "ShapeModelBuilder.h"
 #include "TestSupport.h"
 #include "platform/Strings.h"
 #include "pptx/PictureWriter.h"
 #include "pptx/PptxWriter.h"
 #include "pptx/SlideWriter.h"
+#include "support/PageBuilder.h"
+#include "support/ShapeBuilder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using namespace page_builder;
 using namespace pptx_test;
 using testing_support::TempDir;
 

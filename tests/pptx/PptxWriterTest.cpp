@@ -5,16 +5,17 @@
 #include <string>
 
 #include "PackageCheck.h"
-#include "PageModelBuilder.h"
 #include "TestSupport.h"
 #include "platform/Strings.h"
 #include "pptx/PackageFolder.h"
 #include "pptx/PackageParts.h"
 #include "pptx/PptxWriter.h"
+#include "support/PageBuilder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using namespace page_builder;
 using namespace pptx_test;
 using testing_support::TempDir;
 
@@ -56,7 +57,8 @@ class PptxWriterTest : public ::testing::Test {
 CTextPage* NewPage(float width, float height, const wchar_t* text) {
   auto* page = new CTextPage;
   SetBox(*page, 0, 0, width, height);
-  AddBlock(*page, {NewColumn(72, 72, 100, 12, {NewLine(72, 72, 100, 12, {{text, 72, 72, 100, 12, 12, L"Missing"}})})});
+  AddBlock(*page,
+           {NewColumn(72, 72, 100, 12, {NewLine(72, 72, 100, 12, {{text, 72, 72, 100, 12, 0, 12, L"Missing"}})})});
   return page;
 }
 

@@ -8,16 +8,17 @@
 #include <vector>
 
 #include "PackageCheck.h"
-#include "PageModelBuilder.h"
 #include "PpmRaster.h"
-#include "ShapeModelBuilder.h"
 #include "TestSupport.h"
 #include "platform/Strings.h"
 #include "pptx/PptxWriter.h"
+#include "support/PageBuilder.h"
+#include "support/ShapeBuilder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using namespace page_builder;
 using namespace pptx_test;
 using testing_support::TempDir;
 

@@ -4,12 +4,14 @@
 #include <vector>
 
 #include "ExpectedXml.h"
-#include "PageModelBuilder.h"
 #include "pptx/DrawOrder.h"
 #include "pptx/SlideWriter.h"
+#include "support/PageBuilder.h"
+#include "support/ScopedMeasure.h"
 
 namespace {
 
+using namespace page_builder;
 using namespace pptx_test;
 
 const std::wstring kSlideHead =
@@ -88,7 +90,7 @@ TEST(SlideWriter, WritesASmallPageByteForByte) {
   SetBox(page, 0, 0, 612, 792);
   AddBlock(page, {NewColumn(100, 100, 80, 12, {NewLine(100, 100, 80, 12, {{L"Hello", 100, 100, 30, 12},
                                                                             {L"world", 130, 100, 50, 12}})})});
-  AddFloatingLine(page, NewLine(50, 90, 40, 48, {{L"D", 50, 90, 40, 48, 48, L"Serif", {0, 0, 1}}}), 1, 0, 0, 1);
+  AddFloatingLine(page, NewLine(50, 90, 40, 48, {{L"D", 50, 90, 40, 48, 0, 48, L"Serif", {0, 0, 1}}}), 1, 0, 0, 1);
   int shapeId = 0, pictureCount = 0;
   CSlideWriter writer(CEmuScale(), shapeId, pictureCount);
   writer.AddPage(page);

@@ -3,12 +3,14 @@
 #include <string>
 
 #include "ExpectedXml.h"
-#include "PageModelBuilder.h"
 #include "pptx/RunWriter.h"
 #include "pptx/TextBoxWriter.h"
+#include "support/PageBuilder.h"
+#include "support/ScopedMeasure.h"
 
 namespace {
 
+using namespace page_builder;
 using namespace pptx_test;
 
 std::wstring Write(CTextLine& container, int angle, int id, bool floating, const CEmuScale& scale = CEmuScale()) {
@@ -25,10 +27,10 @@ std::wstring Write(CTextLine& container, int angle, int id, bool floating, const
 TEST(TextBoxWriter, WritesAColumnWithSpacersIndentAndSpaceRuns) {
   ScopedMeasure measure(FakeMeasure);
   CTextLine* column = NewColumn(100, 50, 200, 60, {
-      NewLine(100, 50, 60, 12, {{L"R&D", 100, 50, 30, 12, 12, L"Fake", {1, 0.5, 0}},
-                                {L"Lab\x2022", 139, 50, 20, 12, 12, L"Fake", {1, 0.5, 0}}}),
-      NewLine(112, 87.75f, 10, 12, {{L"\"x\"", 112, 87.75f, 10, 12, 10.5, L"Sans \"Q\""}}),
-      NewLine(100, 95, 10, 3, {{L"<", 100, 95, 10, 3, 5}}),
+      NewLine(100, 50, 60, 12, {{L"R&D", 100, 50, 30, 12, 0, 12, L"Fake", {1, 0.5, 0}},
+                                {L"Lab\x2022", 139, 50, 20, 12, 0, 12, L"Fake", {1, 0.5, 0}}}),
+      NewLine(112, 87.75f, 10, 12, {{L"\"x\"", 112, 87.75f, 10, 12, 0, 10.5, L"Sans \"Q\""}}),
+      NewLine(100, 95, 10, 3, {{L"<", 100, 95, 10, 3, 0, 5}}),
   });
   const std::wstring orange = L"ff7f00";
   const std::wstring expected =
@@ -88,10 +90,10 @@ TEST(SpaceCount, ColumnGapsAreCountedInSpaceUnitsThenDamped) {
 
 TEST(SpaceCount, TheUnitFallsBackToTheSecondFontThenToTheFontSize) {
   ScopedMeasure measure(FakeMeasure);
-  auto* known = NewWord({L"a", 0, 0, 1, 1, 10, L"Fake"});
-  auto* second = NewWord({L"a", 0, 0, 1, 1, 10, L"Missing"});
+  auto* known = NewWord({L"a", 0, 0, 1, 1, 0, 10, L"Fake"});
+  auto* second = NewWord({L"a", 0, 0, 1, 1, 0, 10, L"Missing"});
   second->m_strFontFace = L"Fake";
-  auto* missing = NewWord({L"a", 0, 0, 1, 1, 10, L"Missing"});
+  auto* missing = NewWord({L"a", 0, 0, 1, 1, 0, 10, L"Missing"});
   missing->m_strFontFace = L"Missing Too";
   EXPECT_DOUBLE_EQ(SpaceUnit(*known), 2.0);
   EXPECT_DOUBLE_EQ(SpaceUnit(*second), 2.0);
@@ -150,7 +152,7 @@ TEST(TextBoxWriter, FloatingSpaceCountsFollowTheAngle) {
 
 TEST(TextBoxWriter, ScalesEveryLengthByThePackageFactor) {
   ScopedMeasure measure(FakeMeasure);
-  CTextLine* column = NewColumn(100, 50, 200, 60, {NewLine(110, 50, 60, 12, {{L"a", 110, 50, 30, 12, 12}})});
+  CTextLine* column = NewColumn(100, 50, 200, 60, {NewLine(110, 50, 60, 12, {{L"a", 110, 50, 30, 12, 0, 12}})});
   const std::wstring expected =
       BoxHeader(0, L"<a:xfrm>", L"x=\"635000\" y=\"317500\"", L"cx=\"1270000\" cy=\"381000\"") +
       Paragraph(L"63500", L"600", RunXml(L"600", L"000000", L"Fake", L"a")) + kBoxEnd;

@@ -1,6 +1,7 @@
 #include "capture/graphics/CaptureDrawDevice.h"
-#include "pdf/PageGuard.h"
 #include "capture/CaptureColor.h"
+#include "capture/CaptureParameters.h"
+#include "pdf/PageGuard.h"
 
 #include <mupdf/fitz.h>
 
@@ -13,11 +14,6 @@
 namespace capture {
 
 namespace {
-
-// Device coordinates far outside any raster; keeps float-to-int truncation defined.
-constexpr float kCoordinateLimit = 1.0e9f;
-// Below this size in both directions an image is too small to become a picture.
-constexpr float kMinPicturePixels = 1.1f;
 
 int32_t Truncate(float value) {
   if (std::isnan(value)) return 0;
@@ -485,7 +481,7 @@ void CCaptureDraw::RecordStroke(fz_context* ctx, const fz_path* path, const fz_s
     const float expansion = fz_matrix_expansion(ctm);
     segment.m_fLineWidth = stroke->linewidth;
     // Hairlines (width 0) paint one device pixel wide.
-    if (expansion > 0 && stroke->linewidth * expansion < 0.1f) segment.m_fLineWidth = 1 / expansion;
+    if (expansion > 0 && stroke->linewidth * expansion < kHairlineWidth) segment.m_fLineWidth = 1 / expansion;
     segment.m_nDash = DashCode(stroke->dash_list, stroke->dash_len, ctm.a, ctm.b, ctm.c, ctm.d);
     if (MergeStrokeIntoFill(order, segment)) return;
 
@@ -817,17 +813,17 @@ int DashCode(const float* dashes, int count, float a, float b, float c, float d)
   float sum = 0;
   for (int i = 0; i < count; ++i) sum += dashes[i];
   const float scale = std::max({std::fabs(a), std::fabs(b), std::fabs(c), std::fabs(d)});
-  if (sum < 0.01f || sum * scale < 0.5f) return 0;
+  if (sum < kMinDashPatternLength || sum * scale < kMinDashPatternPixels) return 0;
   switch (count) {
     case 1:
-      if (std::fabs(dashes[0]) < 0.001f) return 0;
-      if (dashes[0] < 2) return 2;
-      return dashes[0] >= 8 ? 4 : 3;
+      if (std::fabs(dashes[0]) < kMinDashLength) return 0;
+      if (dashes[0] < kDotMaxLength) return 2;
+      return dashes[0] >= kLongDashMinLength ? 4 : 3;
     case 2:
-      return dashes[0] <= 3 && dashes[1] <= 3 ? 2 : 1;
+      return dashes[0] <= kDotPairMaxLength && dashes[1] <= kDotPairMaxLength ? 2 : 1;
     case 3:
     case 4:
-      return dashes[0] <= 3 && dashes[2] <= 3 ? 2 : 3;
+      return dashes[0] <= kDotPairMaxLength && dashes[2] <= kDotPairMaxLength ? 2 : 3;
     case 5:
     case 6:
       return 3;

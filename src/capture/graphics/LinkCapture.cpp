@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <string_view>
 
+#include "capture/CaptureParameters.h"
+#include "model/LayoutTree.h"
 #include "model/TextPage.h"
 #include "platform/Strings.h"
 
@@ -127,23 +129,22 @@ bool Overlaps(const nsPDFData::CTextBase& box, const CLinkRecord& link) {
   return width > 0 && height > 0;
 }
 
-// The word lies horizontally within the link and the link covers 0.9 of its height: a
-// link box much lower than the text belongs to the line above or below.
+// The word lies horizontally within the link and the link covers kLinkMinWordCover of its
+// height: a link box much lower than the text belongs to the line above or below.
 bool CoversWord(const CTextWord& word, const CLinkRecord& link) {
   if (word.m_fX < link.m_fX || word.m_fX + word.m_fWidth > link.m_fX + link.m_fWidth) return false;
   const float height =
       std::min(word.m_fY + word.m_fHeight, link.m_fY + link.m_fHeight) - std::max(word.m_fY, link.m_fY);
-  return height >= 0.9 * word.m_fHeight;
+  return height >= capture::kLinkMinWordCover * word.m_fHeight;
 }
 
 // Gives `link` to the words of `line` it covers; true when one took it.
 bool LinkWords(CTextLine& line, CLinkRecord& link) {
   bool taken = false;
-  for (nsPDFData::CTextBase* base : line.m_lstTextWords) {
-    auto* word = dynamic_cast<CTextWord*>(base);
-    if (!word || !CoversWord(*word, link)) continue;
-    word->m_nLinkType = link.m_nKind;
-    word->m_strLinkTarget = link.m_strTarget;
+  for (CTextWord& word : nsPDFData::Words(line)) {
+    if (!CoversWord(word, link)) continue;
+    word.m_nLinkType = link.m_nKind;
+    word.m_strLinkTarget = link.m_strTarget;
     link.m_bUsed = true;
     taken = true;
   }
@@ -151,18 +152,10 @@ bool LinkWords(CTextLine& line, CLinkRecord& link) {
 }
 
 void LinkTextLines(nsPDFData::CTextPage& page, CLinkRecord& link) {
-  for (nsPDFData::CTextBase* blockBase : page.m_lstTextLines) {
-    auto* block = dynamic_cast<CTextLine*>(blockBase);
-    if (!block) continue;
-    for (nsPDFData::CTextBase* columnBase : block->m_lstTextLines) {
-      auto* column = dynamic_cast<CTextLine*>(columnBase);
-      if (!column) continue;
-      for (nsPDFData::CTextBase* lineBase : column->m_lstTextLines) {
-        auto* line = dynamic_cast<CTextLine*>(lineBase);
-        if (line && Overlaps(*line, link) && LinkWords(*line, link)) line->m_bHasLink = 1;
-      }
-    }
-  }
+  for (CTextLine& block : nsPDFData::Blocks(page))
+    for (CTextLine& column : nsPDFData::Columns(block))
+      for (CTextLine& line : nsPDFData::Lines(column))
+        if (Overlaps(line, link) && LinkWords(line, link)) line.m_bHasLink = 1;
 }
 
 void LinkFloatingLines(nsPDFData::CTextPage& page, CLinkRecord& link) {

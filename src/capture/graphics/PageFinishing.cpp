@@ -6,9 +6,10 @@
 #include <memory>
 #include <vector>
 
+#include "capture/CaptureParameters.h"
 #include "capture/graphics/PictureTidying.h"
-#include "model/TextPage.h"
 #include "model/LayoutBoxes.h"
+#include "model/TextPage.h"
 
 namespace capture {
 
@@ -18,18 +19,6 @@ using nsPDFData::CImageObj;
 using nsPDFData::CPathObj;
 using nsPDFData::CTextPage;
 using PathPtr = std::unique_ptr<CPathObj>;
-
-// Above these a page's graphics would cost quadratic work here and an oversized slide;
-// one raster picture carries them instead.
-constexpr size_t kWholePageSegments = 1000;  // segments in all paths, at or above
-constexpr size_t kWholePagePictures = 100;   // pictures
-
-constexpr float kTinyPathSide = 1.0f;            // points; both sides below: dust
-constexpr float kCoveringPathOrigin = -100.0f;   // points; both x and y below ...
-constexpr float kCoveringPathSide = 10000.0f;    // ... and both sides above: a page filler
-constexpr size_t kComplexMinSegments = 5;
-constexpr float kComplexMinSide = 2.0f;          // points
-constexpr float kFilledAbsorbMargin = 2.0f;      // points a filled path may stick out of a picture
 
 // Paths that overlap horizontally within a cluster: one drawing.
 struct PathGroup {

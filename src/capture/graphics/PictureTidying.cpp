@@ -4,8 +4,9 @@
 #include <memory>
 #include <vector>
 
-#include "model/TextPage.h"
+#include "capture/CaptureParameters.h"
 #include "model/LayoutBoxes.h"
+#include "model/TextPage.h"
 
 namespace capture {
 
@@ -14,8 +15,6 @@ namespace {
 using nsPDFData::CImageObj;
 using PicturePtr = std::unique_ptr<CImageObj>;
 using Band = std::vector<PicturePtr>;
-
-constexpr float kMinPictureSide = 0.1f;  // points; thinner pictures carry nothing visible
 
 using layout::BoxOf;
 using layout::SetBox;

@@ -4,10 +4,11 @@
 #include <cmath>
 #include <string>
 
+#include "capture/CaptureParameters.h"
 #include "capture/text/FontMap.h"
 #include "model/TextPage.h"
-#include "platform/Strings.h"
 #include "pdf/PageGuard.h"
+#include "platform/Strings.h"
 
 namespace capture {
 
@@ -45,7 +46,7 @@ CTextWord* MakeWord(const TextSpan& span, const CFontMap* fontMap) {
   } else {
     word->m_strFontName = pdfName;
   }
-  word->m_dFontSize = std::max(5.0, static_cast<double>(style.m_fSize));
+  word->m_dFontSize = std::max(kMinWordFontSize, static_cast<double>(style.m_fSize));
   word->m_dRed = std::clamp(style.m_dRed, 0.0, 255.0);
   word->m_dGreen = std::clamp(style.m_dGreen, 0.0, 255.0);
   word->m_dBlue = std::clamp(style.m_dBlue, 0.0, 255.0);
@@ -74,7 +75,9 @@ int AngleOf(const TextStyle& style) {
   return angle;
 }
 
-bool IsVertical(int angle) { return std::abs(angle - 90) < 10 || std::abs(angle - 270) < 10; }
+bool IsVertical(int angle) {
+  return std::abs(angle - 90) < kVerticalAngleTolerance || std::abs(angle - 270) < kVerticalAngleTolerance;
+}
 
 bool SpanIsOnPage(const TextSpan& span, const nsPDFData::CTextPage& page) {
   return span.m_nOrder >= 0 && span.m_box.x1 >= 0 && span.m_box.y1 >= 0 && span.m_box.x0 <= page.m_fWidth &&
@@ -138,7 +141,7 @@ void AssembleLine(nsPDFData::CTextPage& page, const SpanLine& spanLine, const CF
     }
     if (firstWordCheck && line->m_lstTextWords.size() == 1) {
       auto* first = static_cast<CTextWord*>(line->m_lstTextWords.front());
-      if (word->m_fHeight * 2 < first->m_fHeight) {
+      if (word->m_fHeight * kDropCapitalHeightRatio < first->m_fHeight) {
         auto* capital = new CTextLine;
         CopyBox(*first, *capital);
         capital->m_lstTextWords.splice(capital->m_lstTextWords.end(), line->m_lstTextWords);

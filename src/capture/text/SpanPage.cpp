@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "capture/CaptureParameters.h"
+
 namespace capture {
 
 void UnionRect(Rect& box, const Rect& other, bool& boxSet) {
@@ -27,8 +29,9 @@ TextStyle* StyleSheet::Lookup(fz_context* ctx, fz_font* font, float size, int wr
     if (style->m_pFont != font || style->m_fSize != size || style->m_nWritingMode != writingMode ||
         style->m_nScript != 0)
       continue;
-    if (red < -1 || (std::fabs(style->m_dRed - red) < 0.001 && std::fabs(style->m_dGreen - green) < 0.001 &&
-                     std::fabs(style->m_dBlue - blue) < 0.001))
+    if (red < -1 || (std::fabs(style->m_dRed - red) < kStyleColourTolerance &&
+                     std::fabs(style->m_dGreen - green) < kStyleColourTolerance &&
+                     std::fabs(style->m_dBlue - blue) < kStyleColourTolerance))
       return style.get();
   }
   auto style = std::make_unique<TextStyle>();

@@ -13,9 +13,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include "capture/CaptureColor.h"
+#include "capture/CaptureParameters.h"
 #include "capture/text/GlyphNameUnicode.h"
 #include "pdf/PageGuard.h"
-#include "capture/CaptureColor.h"
 
 namespace capture {
 
@@ -83,7 +84,7 @@ class CTextCapture {
     auto* face = static_cast<FT_Face>(fz_font_ft_face(ctx, font));
     if (face) {
       FT_Set_Char_Size(face, 64, 64, 72, 72);
-      const float scale = IsGlyphNameFont(font) ? 1000.0f : static_cast<float>(face->units_per_EM);
+      const float scale = IsGlyphNameFont(font) ? kGlyphNameFontUnitsPerEm : static_cast<float>(face->units_per_EM);
       if (scale > 0) {
         metrics.m_fAscender = face->ascender / scale;
         metrics.m_fDescender = face->descender / scale;
@@ -152,7 +153,7 @@ class CTextCapture {
 
   static bool FaceHasHexGlyphNames(FT_Face face) {
     std::vector<std::string> names;
-    const FT_Long count = std::min<FT_Long>(face->num_glyphs, 256);
+    const FT_Long count = std::min<FT_Long>(face->num_glyphs, kHexNameProbeGlyphs);
     for (FT_Long gid = 0; gid < count; ++gid) {
       char name[64] = {};
       if (FT_Get_Glyph_Name(face, static_cast<FT_UInt>(gid), name, sizeof name) == 0) names.emplace_back(name);
@@ -170,53 +171,56 @@ class CTextCapture {
     fz_matrix tm = span->trm;
     tm.e = 0;
     tm.f = 0;
-    const fz_matrix r = fz_concat(tm, ctm);
-    const fz_point dir = fz_transform_vector(span->wmode ? fz_make_point(0, 1) : fz_make_point(1, 0), r);
-    const fz_point unit = fz_normalize_vector(dir);
-    const float size = std::sqrt(std::fabs(r.a * r.d - r.b * r.c));
+    const fz_matrix spanMatrix = fz_concat(tm, ctm);
+    const fz_point direction = fz_transform_vector(span->wmode ? fz_make_point(0, 1) : fz_make_point(1, 0), spanMatrix);
+    const fz_point unit = fz_normalize_vector(direction);
+    const float size = std::sqrt(std::fabs(spanMatrix.a * spanMatrix.d - spanMatrix.b * spanMatrix.c));
 
     for (int i = 0; i < span->len;) {
       const fz_text_item& item = span->items[i];
       style.m_nNewSpan = i == 0 ? 1 : 0;
-      fz_matrix ri = span->trm;
-      ri.e = item.x;
-      ri.f = item.y;
-      ri = fz_concat(ri, ctm);
+      fz_matrix glyphMatrix = span->trm;
+      glyphMatrix.e = item.x;
+      glyphMatrix.f = item.y;
+      glyphMatrix = fz_concat(glyphMatrix, ctm);
       fz_point delta{0, 0};
-      if (!(m_pen.x == -1 && m_pen.y == -1)) delta = fz_make_point(m_pen.x - ri.e, m_pen.y - ri.f);
-      const float dist = std::sqrt(delta.x * delta.x + delta.y * delta.y);
-      if (dist > 0) {
-        if (dist > 0.9f * size) {
+      if (!(m_pen.x == -1 && m_pen.y == -1)) delta = fz_make_point(m_pen.x - glyphMatrix.e, m_pen.y - glyphMatrix.f);
+      const float distance = std::sqrt(delta.x * delta.x + delta.y * delta.y);
+      if (distance > 0) {
+        if (distance > kNewLineDistance * size) {
           FlushLine();
           m_nLastChar = kSpace;
         } else {
-          const float along = std::fabs((delta.x / dist) * unit.x + (delta.y / dist) * unit.y);
-          if (along > 0.95f && dist > 0.2f * size && m_nLastChar != kSpace) {
-            fz_rect spaceBox = fz_transform_rect(fz_make_rect(-0.2f, metrics.m_fDescender, 0, metrics.m_fAscender), ri);
+          const float along = std::fabs((delta.x / distance) * unit.x + (delta.y / distance) * unit.y);
+          if (along > kSpaceAlongLine && distance > kSpaceMinGap * size && m_nLastChar != kSpace) {
+            fz_rect spaceBox = fz_transform_rect(
+                fz_make_rect(-kInsertedSpaceWidth, metrics.m_fDescender, 0, metrics.m_fAscender), glyphMatrix);
             AddUnicode(style, kSpace, ToRect(spaceBox));
             m_nLastChar = kSpace;
           }
         }
       }
       const float advance = Advance(ctx, span->font, item.gid, span->wmode);
-      const fz_rect glyph = fz_transform_rect(fz_make_rect(0, metrics.m_fDescender, advance, metrics.m_fAscender), ri);
-      m_pen = fz_make_point(ri.e + advance * dir.x, ri.f + advance * dir.y);
+      const fz_rect glyph =
+          fz_transform_rect(fz_make_rect(0, metrics.m_fDescender, advance, metrics.m_fAscender), glyphMatrix);
+      m_pen = fz_make_point(glyphMatrix.e + advance * direction.x, glyphMatrix.f + advance * direction.y);
 
-      int n = 1;
-      while (i + n < span->len && span->items[i + n].gid < 0) ++n;
+      // The items after a glyph that have none (gid < 0) share its box in equal parts.
+      int glyphItems = 1;
+      while (i + glyphItems < span->len && span->items[i + glyphItems].gid < 0) ++glyphItems;
       const Rect box = ToRect(glyph);
-      for (int k = 0; k < n; ++k) {
+      for (int k = 0; k < glyphItems; ++k) {
         const int32_t ucs = values[static_cast<size_t>(i + k)];
         Rect part = box;
-        if (n > 1) {
-          const float width = (box.x1 - box.x0) / n;
+        if (glyphItems > 1) {
+          const float width = (box.x1 - box.x0) / glyphItems;
           part.x0 = box.x0 + width * k;
           part.x1 = part.x0 + width;
         }
         AddUnicode(style, ucs, part);
         m_nLastChar = ucs;
       }
-      i += n;
+      i += glyphItems;
     }
   }
 
@@ -291,12 +295,13 @@ class CTextCapture {
   // starting near its left edge), or a new one.
   SpanBlock& FindBlock(const SpanLine& line) {
     const TextSpan& first = line.m_vecSpans.front();
-    const float s = first.m_pStyle && !first.m_vecChars.empty() ? first.m_pStyle->m_fSize : 1.0f;
+    const float fontSize =
+        first.m_pStyle && !first.m_vecChars.empty() ? first.m_pStyle->m_fSize : kBlockFallbackFontSize;
     for (auto& block : m_page.m_vecBlocks) {
-      const float dy = line.m_box.y0 - block.m_box.y1;
-      if (-1.5f * s < dy && dy < 0.5f * s && line.m_box.x0 <= block.m_box.x1 &&
-          block.m_box.x0 <= line.m_box.x1 &&
-          std::fabs(line.m_box.x0 - block.m_box.x0) < (block.m_box.x1 - block.m_box.x0) / 2)
+      const float belowBlock = line.m_box.y0 - block.m_box.y1;  // negative: the line starts above its bottom
+      if (-kBlockMaxRise * fontSize < belowBlock && belowBlock < kBlockMaxDrop * fontSize &&
+          line.m_box.x0 <= block.m_box.x1 && block.m_box.x0 <= line.m_box.x1 &&
+          std::fabs(line.m_box.x0 - block.m_box.x0) < (block.m_box.x1 - block.m_box.x0) * kBlockMaxIndent)
         return block;
     }
     return m_page.m_vecBlocks.emplace_back();

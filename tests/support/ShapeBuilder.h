@@ -1,6 +1,7 @@
 #pragma once
-// Hand-made paths and pictures for the slide shape tests: straight and curved segments,
-// paths with a box and a paint, and pictures holding a real (tiny) JPEG made with libjpeg.
+// Hand-made paths and pictures for page models (the text parts are in PageBuilder.h):
+// straight and curved segments, paths with a box and a paint, and pictures holding a real
+// (tiny) JPEG made with libjpeg.
 
 #include <cstdint>
 #include <cstdio>
@@ -13,7 +14,7 @@
 
 #include "model/TextPage.h"
 
-namespace pptx_test {
+namespace page_builder {
 
 using nsPDFData::CImageObj;
 using nsPDFData::CPathObj;
@@ -77,8 +78,8 @@ inline void Fill(CPathObj& path, double r, double g, double b) {
 // The closed rectangle (x, y, w, h) drawn clockwise from its top-left corner.
 inline CPathObj* NewRectPath(float x, float y, float w, float h, int order = 0) {
   return NewPathObj(x, y, w, h,
-                    {NewLineSeg(x, y, x + w, y), NewLineSeg(x + w, y, x + w, y + h),
-                     NewLineSeg(x + w, y + h, x, y + h), NewLineSeg(x, y + h, x, y)},
+                    {NewLineSeg(x, y, x + w, y), NewLineSeg(x + w, y, x + w, y + h), NewLineSeg(x + w, y + h, x, y + h),
+                     NewLineSeg(x, y + h, x, y)},
                     order);
 }
 
@@ -132,4 +133,4 @@ inline CImageObj* NewPicture(float x, float y, float width, float height, const 
   return picture;
 }
 
-}  // namespace pptx_test
+}  // namespace page_builder
