@@ -11,6 +11,7 @@
 #include "driver/ConvertFile.h"
 #include "driver/Converter.h"
 #include "driver/OutputKind.h"
+#include "lint/PackageLint.h"
 #include "pdf/MuInterface.h"
 #include "pptx/PptxWriter.h"
 #include "text/DocumentWriter.h"
@@ -88,6 +89,11 @@ void CheckJob(int kind, const std::wstring& input, const std::vector<int32_t>& p
   if (result == CONVERT_FAILED && converter.Message().empty()) Fail("job failed without a reason");
   if (result == CONVERT_FAILED && exists) Fail("failed job left its output file");
   if (result == CONVERT_CANCELLED) Fail("job cancelled without a cancel");
+  if (result == CONVERT_DONE && kind == KIND_POWERPOINT) {
+    const std::vector<std::string> findings = package_lint::LintPackage(output);
+    for (const std::string& finding : findings) std::fprintf(stderr, "package lint: %s\n", finding.c_str());
+    if (!findings.empty()) Fail("the package lint found faults in the presentation");
+  }
   std::filesystem::remove(output, ec);
 }
 

@@ -24,8 +24,8 @@ std::wstring WriteInput(const uint8_t* data, size_t size, const std::string& nam
 constexpr int kMaxJobPages = 3;
 
 // A job of `pages` of the PDF at `input` into `kind` (an EOutputKind), written to the work
-// folder. It must end done with its output file, or failed with a reason and no output;
-// anything else is a Fail.
+// folder. It must end done with its output file, or failed with a reason and no output; a
+// presentation must pass the package lint (tests/lint); anything else is a Fail.
 void CheckJob(int kind, const std::wstring& input, const std::vector<int32_t>& pages);
 
 // The PDF at `input` through the open check, then a job of its first pages into each

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "pptx/XmlText.h"
-
 namespace {
 
 constexpr double kEmuPerPoint = 12700;
@@ -19,9 +17,21 @@ int64_t CEmuScale::Emu(double points) const { return TruncateToInt64(points * m_
 
 int64_t CEmuScale::Hundredths(double points) const { return TruncateToInt64(points * m_dScale * 100); }
 
-std::wstring CEmuScale::EmuText(double points) const { return IntText(Emu(points)); }
+std::wstring CEmuScale::CoordinateText(double points) const { return RangedText(Emu(points), kCoordinateRange); }
 
-std::wstring CEmuScale::HundredthsText(double points) const { return IntText(Hundredths(points)); }
+std::wstring CEmuScale::ExtentText(double points) const { return RangedText(Emu(points), kExtentRange); }
+
+std::wstring CEmuScale::PathSizeText(double points) const { return RangedText(Emu(points), kPathSizeRange); }
+
+std::wstring CEmuScale::LineWidthText(double points) const { return RangedText(Emu(points), kLineWidthRange); }
+
+std::wstring CEmuScale::IndentText(double points) const { return RangedText(Emu(points), kTextIndentRange); }
+
+std::wstring CEmuScale::SpacingText(double points) const {
+  return RangedText(Hundredths(points), kSpacingPointsRange);
+}
+
+std::wstring CEmuScale::FontSizeText(double points) const { return RangedText(Hundredths(points), kFontSizeRange); }
 
 CSlideGeometry FitSlideSize(float width, float height) {
   if (!IsUsableSide(width) || !IsUsableSide(height)) {

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "pptx/XmlText.h"
+
 class CEmuScale {
  public:
   CEmuScale() = default;
@@ -13,11 +15,20 @@ class CEmuScale {
 
   // EMU of `points` after scaling; never NaN.
   int64_t Emu(double points) const;
-  std::wstring EmuText(double points) const;
   // A length given in hundredths of a point (font sizes, line spacing): points x 100.
   int64_t Hundredths(double points) const;
-  std::wstring HundredthsText(double points) const;
   double Scale() const { return m_dScale; }
+
+  // The text of a scaled length for each kind of attribute that takes one, kept within the
+  // range its schema allows (XmlText.h), so a damaged page model cannot make a part that
+  // presentation programs refuse. Never fail.
+  std::wstring CoordinateText(double points) const;  // a position: a:off x/y, a:pt x/y, guide operands
+  std::wstring ExtentText(double points) const;      // a size: a:ext cx/cy
+  std::wstring PathSizeText(double points) const;    // a:path w/h, at least 1
+  std::wstring LineWidthText(double points) const;   // a:ln w
+  std::wstring IndentText(double points) const;      // a:pPr indent
+  std::wstring SpacingText(double points) const;     // a:spcPts val, in hundredths
+  std::wstring FontSizeText(double points) const;    // a:rPr sz, in hundredths
 
  private:
   double m_dScale = 1.0;  // factor applied to every length in points; 1 inside the size range
@@ -30,8 +41,8 @@ struct CSlideGeometry {
   int64_t m_nHeightEmu = 0;    // slide height, EMU
 };
 
-constexpr int64_t kMinSlideEmu = 914400;    // 1 inch
-constexpr int64_t kMaxSlideEmu = 51206400;  // 56 inches
+constexpr int64_t kMinSlideEmu = kSlideSizeRange.m_nMin;  // 1 inch
+constexpr int64_t kMaxSlideEmu = kSlideSizeRange.m_nMax;  // 56 inches
 constexpr float kDefaultSlideWidth = 720;   // points; 10 inches, for a package without pages
 constexpr float kDefaultSlideHeight = 540;  // points; 7.5 inches
 

@@ -34,8 +34,8 @@ class CLocalFrame {
       : m_scale(scale), m_fLeft(path.m_fX), m_fTop(path.m_fY) {}
 
   // The difference is taken in 32-bit floats, as the page model holds its coordinates.
-  std::wstring X(float x) const { return m_scale.EmuText(static_cast<float>(x - m_fLeft)); }
-  std::wstring Y(float y) const { return m_scale.EmuText(static_cast<float>(y - m_fTop)); }
+  std::wstring X(float x) const { return m_scale.CoordinateText(static_cast<float>(x - m_fLeft)); }
+  std::wstring Y(float y) const { return m_scale.CoordinateText(static_cast<float>(y - m_fTop)); }
   std::wstring Point(float x, float y) const {
     return Tabs(9) + L"<a:pt x=\"" + X(x) + L"\" y=\"" + Y(y) + L"\" />";
   }
@@ -64,15 +64,17 @@ std::wstring ShapeStart(const CEmuScale& scale, int shapeId, const nsPDFData::CP
   return Tabs(3) + L"<p:sp>" + Tabs(4) + L"<p:nvSpPr>" + Tabs(5) + L"<p:cNvPr id=\"" + id + L"\" name=\"Freeform " +
          id + L"\"> " + Tabs(4) + L"</p:cNvPr>" + Tabs(5) + L" <p:cNvSpPr />" + Tabs(5) + L"<p:nvPr />" + Tabs(4) +
          L"</p:nvSpPr>" + Tabs(4) + L"<p:spPr>" + Tabs(5) + L"<a:xfrm>" + Tabs(6) + L"<a:off x=\"" +
-         scale.EmuText(path.m_fX) + L"\" y=\"" + scale.EmuText(path.m_fY) + L"\" />" + Tabs(6) + L"<a:ext cx=\"" +
-         scale.EmuText(path.m_fWidth) + L"\" cy=\"" + scale.EmuText(path.m_fHeight) + L"\" />" + Tabs(5) +
+         scale.CoordinateText(path.m_fX) + L"\" y=\"" + scale.CoordinateText(path.m_fY) + L"\" />" + Tabs(6) +
+         L"<a:ext cx=\"" + scale.ExtentText(path.m_fWidth) + L"\" cy=\"" + scale.ExtentText(path.m_fHeight) + L"\" />" + Tabs(5) +
          L"</a:xfrm>" + Tabs(5) + L"<a:custGeom>" + Tabs(6) + L"<a:avLst />";
 }
 
-// Two guides per point, then a connection site at every point.
+// Two guides per point, then a connection site at every point. Each guide scales a point
+// from the path's own size to the shape's by dividing by the path's width or height, which
+// is why a flat path still gets a size of at least 1.
 std::wstring GuidesAndSites(const CEmuScale& scale, const CLocalFrame& frame, const nsPDFData::CPathObj& path,
                             const std::vector<CPoint>& points) {
-  const std::wstring width = scale.EmuText(path.m_fWidth), height = scale.EmuText(path.m_fHeight);
+  const std::wstring width = scale.PathSizeText(path.m_fWidth), height = scale.PathSizeText(path.m_fHeight);
   std::wstring out = Tabs(6) + L"<a:gdLst>";
   for (size_t p = 0; p < points.size(); ++p) {
     const std::wstring n = std::to_wstring(p);
@@ -93,8 +95,8 @@ std::wstring GuidesAndSites(const CEmuScale& scale, const CLocalFrame& frame, co
 
 std::wstring PathList(const CEmuScale& scale, const CLocalFrame& frame, const nsPDFData::CPathObj& path,
                       const std::vector<const nsPDFData::CPathSeg*>& segs, bool closed) {
-  std::wstring out = Tabs(6) + L"<a:pathLst>" + Tabs(7) + L"<a:path w=\"" + scale.EmuText(path.m_fWidth) +
-                     L"\" h=\"" + scale.EmuText(path.m_fHeight) + L"\">";
+  std::wstring out = Tabs(6) + L"<a:pathLst>" + Tabs(7) + L"<a:path w=\"" + scale.PathSizeText(path.m_fWidth) +
+                     L"\" h=\"" + scale.PathSizeText(path.m_fHeight) + L"\">";
   out += Tabs(8) + L"<a:moveTo>" + frame.Point(segs.front()->m_fX0, segs.front()->m_fY0) + Tabs(8) + L"</a:moveTo>";
   for (const nsPDFData::CPathSeg* seg : segs) {
     if (IsStraightSegment(*seg)) {
@@ -117,7 +119,7 @@ std::wstring Fill(const nsPDFData::CPathObj& path) {
 }
 
 std::wstring Outline(const CEmuScale& scale, const nsPDFData::CPathSeg& first) {
-  std::wstring out = Tabs(5) + L"<a:ln w=\"" + scale.EmuText(OutlineWidth(first.m_fLineWidth)) + L"\">" + Tabs(6) +
+  std::wstring out = Tabs(5) + L"<a:ln w=\"" + scale.LineWidthText(OutlineWidth(first.m_fLineWidth)) + L"\">" + Tabs(6) +
                      L"<a:solidFill>" + Tabs(7) + L"<a:srgbClr val=\"" +
                      FormatColor(first.m_dRed, first.m_dGreen, first.m_dBlue) + L"\">" + Tabs(8) +
                      L"<a:alpha val=\"" + IntText(AlphaValue(first.m_dStrokeAlpha)) + L"\" />" + Tabs(7) +
@@ -153,7 +155,7 @@ bool IsStraightSegment(const nsPDFData::CPathSeg& seg) {
 
 float OutlineWidth(float lineWidth) { return lineWidth > kMaxOutlineWidth ? kHairlineWidth : lineWidth; }
 
-int64_t AlphaValue(double opacity) { return TruncateToInt64(opacity / 255 * 100000); }
+int64_t AlphaValue(double opacity) { return ClampToRange(TruncateToInt64(opacity / 255 * 100000), kPercentageRange); }
 
 const wchar_t* DashName(int32_t dash) {
   switch (dash) {

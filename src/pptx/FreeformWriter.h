@@ -25,12 +25,13 @@ bool IsStraightSegment(const nsPDFData::CPathSeg& seg);
 // fall back to the 0.75-point hairline. Never fails.
 float OutlineWidth(float lineWidth);
 
-// An opacity of 0 to 255 as a DrawingML alpha of 0 to 100000, truncated. Never fails.
+// An opacity of 0 to 255 as a DrawingML alpha of 0 to 100000, truncated; opacities outside
+// 0 to 255 give the nearer end. Never fails.
 int64_t AlphaValue(double opacity);
 
 // The preset dash name of a dash code 1 to 4; null for 0 (solid) and unknown codes.
 const wchar_t* DashName(int32_t dash);
 
-// The p:sp element of `path` with id `shapeId`; empty for a path without segments (the
-// caller still uses the id up). Lengths go through the package scale. Never fails.
+// The p:sp element of `path` with id `shapeId`; empty for a path without segments, which
+// takes no id. Lengths go through the package scale. Never fails.
 std::wstring WriteFreeform(const CEmuScale& scale, int shapeId, const nsPDFData::CPathObj& path);

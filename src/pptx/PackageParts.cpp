@@ -29,7 +29,7 @@ std::wstring SlideOverride(unsigned slide) {
 // One level of the default text style; levels indent by half an inch each.
 std::wstring DefaultLevel(int level) {
   const std::wstring k = IntText(level);
-  return L"<a:lvl" + k + L"pPr marL=\"" + IntText(457200 * (level - 1)) +
+  return L"<a:lvl" + k + L"pPr marL=\"" + RangedText(457200 * (level - 1), kTextMarginRange) +
          L"\" algn=\"l\" defTabSz=\"914400\" rtl=\"0\" eaLnBrk=\"1\" latinLnBrk=\"0\" hangingPunct=\"1\">"
          L"<a:defRPr sz=\"1800\" kern=\"1200\"><a:solidFill><a:schemeClr val=\"tx1\"/></a:solidFill>"
          L"<a:latin typeface=\"+mn-lt\"/><a:ea typeface=\"+mn-ea\"/><a:cs typeface=\"+mn-cs\"/></a:defRPr>"
@@ -120,7 +120,8 @@ std::wstring BuildPresentation(unsigned slideCount, int64_t widthEmu, int64_t he
   out += kLfTab;
   out += L"</p:sldIdLst>";
   out += kLfTab;
-  out += L"<p:sldSz cx=\"" + IntText(widthEmu) + L"\" cy=\"" + IntText(heightEmu) + L"\"/>";
+  out += L"<p:sldSz cx=\"" + RangedText(widthEmu, kSlideSizeRange) + L"\" cy=\"" + RangedText(heightEmu, kSlideSizeRange) +
+         L"\"/>";
   out += L"<p:notesSz cx=\"6858000\" cy=\"9144000\"/>";
   out += DefaultTextStyle();
   out += L"</p:presentation>";

@@ -15,5 +15,6 @@ std::wstring BuildContentTypes(unsigned slideCount);
 // ppt/_rels/presentation.xml.rels: master at rId1, fixed parts at rId3 to rId7, slide i at rId(i + 7).
 std::wstring BuildPresentationRels(unsigned slideCount);
 
-// ppt/presentation.xml with slide ids 256 upward and the slide size in EMU.
+// ppt/presentation.xml with slide ids 256 upward and the slide size in EMU, each side kept
+// within 1 to 56 inches.
 std::wstring BuildPresentation(unsigned slideCount, int64_t widthEmu, int64_t heightEmu);

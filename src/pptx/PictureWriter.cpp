@@ -36,9 +36,10 @@ std::wstring CPictureWriter::WritePicture(const nsPDFData::CImageObj& picture, i
          L"<p:blipFill>" + Tabs(5) + L"<a:blip r:embed=\"" + embed + L"\" />" + Tabs(5) + L"<a:stretch>" + Tabs(6) +
          L"<a:fillRect />" + Tabs(5) + L"</a:stretch>" + Tabs(4) + L"</p:blipFill>";
   out += Tabs(4) + L"<p:spPr>" + Tabs(5) + L"<a:xfrm>" + Tabs(6) + L"<a:off x=\"" +
-         m_scale.EmuText(PixelsToPoints(picture.m_fX)) + L"\" y=\"" + m_scale.EmuText(PixelsToPoints(picture.m_fY)) +
-         L"\" />" + Tabs(6) + L"<a:ext cx=\"" + m_scale.EmuText(PixelsToPoints(picture.m_fWidth)) + L"\" cy=\"" +
-         m_scale.EmuText(PixelsToPoints(picture.m_fHeight)) + L"\" />" + Tabs(5) + L"</a:xfrm>" + Tabs(5) +
+         m_scale.CoordinateText(PixelsToPoints(picture.m_fX)) + L"\" y=\"" +
+         m_scale.CoordinateText(PixelsToPoints(picture.m_fY)) + L"\" />" + Tabs(6) + L"<a:ext cx=\"" +
+         m_scale.ExtentText(PixelsToPoints(picture.m_fWidth)) + L"\" cy=\"" +
+         m_scale.ExtentText(PixelsToPoints(picture.m_fHeight)) + L"\" />" + Tabs(5) + L"</a:xfrm>" + Tabs(5) +
          L"<a:prstGeom prst=\"rect\">" + Tabs(6) + L"<a:avLst />" + Tabs(5) + L"</a:prstGeom>" + Tabs(4) +
          L"</p:spPr>" + Tabs(3) + L"</p:pic>";
   return out;

@@ -38,7 +38,7 @@ bool MakePartFolders(const fs::path& root) {
 
 }  // namespace
 
-CPptxWriter::CPptxWriter() : m_nWriterNumber(g_nextWriterNumber++), m_packer(ZipFolder) {}
+CPptxWriter::CPptxWriter() : m_nWriterNumber(g_nextWriterNumber++), m_packer(ZipFolderFiles) {}
 
 CPptxWriter::~CPptxWriter() { DropWorkFolder(); }
 
@@ -96,7 +96,6 @@ bool CPptxWriter::Init(const std::wstring& programDir, int pageCount, const std:
   m_strOutputPath = outputPath;
   m_nSlideCount = pageCount > 0 ? static_cast<unsigned>(pageCount) : 0;
   m_nPictureCount = 0;
-  m_nShapeId = 0;
   m_nSlidesWritten = 0;
   m_fSlideWidth = 0;
   m_fSlideHeight = 0;
@@ -150,7 +149,7 @@ bool CPptxWriter::WriteSlide(nsPDFData::CTextPage& page, int slide) {
   if (slide < 1 || static_cast<unsigned>(slide) > m_nSlideCount)
     return Fail(L"Slide " + std::to_wstring(slide) + L" is outside the presentation's " +
                 std::to_wstring(m_nSlideCount) + L" slides.");
-  CSlideWriter writer(m_geometry.m_scale, m_nShapeId, m_nPictureCount);
+  CSlideWriter writer(m_geometry.m_scale, m_nPictureCount);
   writer.AddPage(page);
   const std::string name = "slide" + std::to_string(slide) + ".xml";
   const fs::path slides = m_workPath / "ppt" / "slides";

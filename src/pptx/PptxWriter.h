@@ -12,7 +12,7 @@
 #include "platform/StagedFile.h"
 #include "pptx/EmuScale.h"
 
-// Packs a folder into an archive; 0 on success (ZipFolder's contract).
+// Packs a folder into an archive; 0 on success (ZipFolderFiles' contract).
 using PackFolderFn = std::function<int(const std::wstring& archivePath, const std::wstring& folderPath)>;
 
 class CPptxWriter : public IPresentationWriter {
@@ -47,7 +47,8 @@ class CPptxWriter : public IPresentationWriter {
   void Abandon() override;
   std::wstring GetLastError() const override { return m_strError; }
 
-  // Replaces the packing step (tests drive its failure). The default is ZipFolder.
+  // Replaces the packing step (tests drive its failure). The default is ZipFolderFiles:
+  // a package lists its parts, never the folders that hold them.
   void SetPacker(PackFolderFn packer) { m_packer = std::move(packer); }
   // The work folder of the package under construction; empty outside Init..Finish.
   const std::wstring& WorkFolder() const { return m_strTempDir; }
@@ -57,7 +58,6 @@ class CPptxWriter : public IPresentationWriter {
   std::wstring m_strOutputPath;   // the .pptx to produce
   unsigned m_nSlideCount = 0;     // slides the package lists
   int m_nPictureCount = 0;        // package-wide picture counter
-  int m_nShapeId = 0;             // package-wide shape-id counter, never reset between slides
   float m_fSlideWidth = 0;        // slide width, points (first page)
   float m_fSlideHeight = 0;       // slide height, points (first page)
 

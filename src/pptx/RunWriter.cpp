@@ -81,7 +81,7 @@ std::wstring CRunWriter::SpaceRun(const nsPDFData::CTextWord& previous, int coun
 std::wstring CRunWriter::Run(const nsPDFData::CTextWord& style, const std::wstring& text, const std::wstring& linkXml) {
   const std::wstring font = EscapeXmlAttribute(style.m_strFontName);
   std::wstring out = L"\n\t\t\t\t\t\t<a:r>\n\t\t\t\t\t\t\t<a:rPr lang=\"en-US\" altLang=\"zh-CN\" sz=\"";
-  out += m_scale.HundredthsText(style.m_dFontSize);
+  out += m_scale.FontSizeText(style.m_dFontSize);
   out += L"\" dirty=\"0\" smtClean=\"0\">\n\t\t\t\t\t\t\t\t<a:solidFill>\n\t\t\t\t\t\t\t\t\t<a:srgbClr val=\"";
   out += FormatColor(style.m_dRed * 255, style.m_dGreen * 255, style.m_dBlue * 255);
   out += L"\"/>\n\t\t\t\t\t\t\t\t</a:solidFill>\n\t\t\t\t\t\t\t\t<a:latin typeface=\"" + font;

@@ -35,25 +35,28 @@ void CSlideWriter::AddPage(const nsPDFData::CTextPage& page) {
     if (!floating || !floating->m_pLine) continue;
     const nsPDFData::CTextLine& line = *floating->m_pLine;
     const CTextBoxRect box{line.m_fX, line.m_fY, line.m_fWidth, line.m_fHeight};
-    m_strShapes += boxes.WriteTextBox(FloatTextAngle(floating->m_afTransform), line, TakeTextBoxId(), true, box);
+    m_strShapes += boxes.WriteTextBox(FloatTextAngle(floating->m_afTransform), line, TakeShapeId(), true, box);
   }
   for (const nsPDFData::CTextLine& block : nsPDFData::Blocks(page)) {
     for (const nsPDFData::CTextLine& column : nsPDFData::Columns(block)) {
       const CTextBoxRect box{column.m_fX, column.m_fY, column.m_fWidth, column.m_fHeight};
-      m_strShapes += boxes.WriteTextBox(0, column, TakeTextBoxId(), false, box);
+      m_strShapes += boxes.WriteTextBox(0, column, TakeShapeId(), false, box);
     }
   }
 }
 
 void CSlideWriter::AddDrawing(const CDrawOrderEntry& entry) {
   if (entry.m_bIsPath) {
-    if (entry.m_pPath) m_strShapes += WriteFreeform(m_scale, m_nShapeId, *entry.m_pPath);
-    ++m_nShapeId;
+    if (!entry.m_pPath) return;
+    const std::wstring shape = WriteFreeform(m_scale, m_nNextShapeId, *entry.m_pPath);
+    if (shape.empty()) return;
+    m_strShapes += shape;
+    TakeShapeId();
     return;
   }
   if (!entry.m_pImage || !HasPictureData(*entry.m_pImage)) return;
   const nsPDFData::CImageObj& picture = *entry.m_pImage;
-  const int shapeId = ++m_nShapeId;
+  const int shapeId = TakeShapeId();
   const int number = ++m_nPictureCount;
   m_strShapes += CPictureWriter(m_vecRels, m_scale).WritePicture(picture, shapeId, number);
   m_vecMedia.push_back({MediaFileName(number), picture.m_pData, static_cast<size_t>(picture.m_nDataSize)});

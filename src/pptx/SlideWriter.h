@@ -16,12 +16,14 @@ class CTextPage;
 
 struct CDrawOrderEntry;
 
+// The shape tree's own group shape takes id 1; the shapes of a slide take 2 upward.
+constexpr int kFirstShapeId = 2;
+
 class CSlideWriter {
  public:
-  // `shapeId` and `pictureCount` are the package-wide shape and picture counters: they are
-  // never reset between slides.
-  CSlideWriter(const CEmuScale& scale, int& shapeId, int& pictureCount)
-      : m_scale(scale), m_nShapeId(shapeId), m_nPictureCount(pictureCount) {}
+  // `pictureCount` is the package-wide picture counter that names the media parts: it is
+  // never reset between slides. Shape ids are the slide's own, unique within it.
+  CSlideWriter(const CEmuScale& scale, int& pictureCount) : m_scale(scale), m_nPictureCount(pictureCount) {}
   CSlideWriter(const CSlideWriter&) = delete;
   CSlideWriter& operator=(const CSlideWriter&) = delete;
 
@@ -41,15 +43,13 @@ class CSlideWriter {
   const std::vector<CMediaPart>& Media() const { return m_vecMedia; }
 
  private:
-  // A freeform takes the counter's current value as its id (a path without segments uses
-  // it up without a shape). A picture increments the shape and picture counters first and
-  // takes their new values; a picture without data is skipped and takes neither.
+  // Every shape written takes the next id; a path without segments and a picture without
+  // data write nothing and take no id. A picture takes the next picture number as well.
   void AddDrawing(const CDrawOrderEntry& entry);
-  // A text box takes the counter's current value as its id, then the counter moves on.
-  int TakeTextBoxId() { return m_nShapeId++; }
+  int TakeShapeId() { return m_nNextShapeId++; }
 
   const CEmuScale m_scale;     // the package's length scale
-  int& m_nShapeId;             // package-wide shape-id counter
+  int m_nNextShapeId = kFirstShapeId;  // id of the slide's next shape
   int& m_nPictureCount;        // package-wide picture counter; names the media parts
   SlideRelList m_vecRels;      // relationships of this slide, in the order appended
   std::wstring m_strShapes;    // the shapes' XML, in production order

@@ -62,9 +62,9 @@ std::wstring CTextBoxWriter::ShapeHeader(int angle, int shapeId, const CTextBoxR
   std::wstring out = L"\n\t\t\t<p:sp>\n\t\t\t\t<p:nvSpPr>\n\t\t\t\t\t<p:cNvPr id=\"" + id + L"\" name=\"TextBox " + id +
                      L"\"/>\n\t\t\t\t\t<p:cNvSpPr txBox=\"1\"/>\n\t\t\t\t\t<p:nvPr/>\n\t\t\t\t</p:nvSpPr>"
                      L"\n\t\t\t\t<p:spPr>\n\t\t\t\t\t";
-  out += angle == 0 ? std::wstring(L"<a:xfrm>") : L"<a:xfrm rot=\"" + IntText(21600000 - int64_t{angle} * 60000) + L"\">";
-  out += L"\n\t\t\t\t\t\t<a:off x=\"" + m_scale.EmuText(x) + L"\" y=\"" + m_scale.EmuText(y) + L"\"/>";
-  out += L"\n\t\t\t\t\t\t<a:ext cx=\"" + m_scale.EmuText(cx) + L"\" cy=\"" + m_scale.EmuText(cy) + L"\"/>";
+  out += angle == 0 ? std::wstring(L"<a:xfrm>") : L"<a:xfrm rot=\"" + RangedText(21600000 - int64_t{angle} * 60000, kAngleRange) + L"\">";
+  out += L"\n\t\t\t\t\t\t<a:off x=\"" + m_scale.CoordinateText(x) + L"\" y=\"" + m_scale.CoordinateText(y) + L"\"/>";
+  out += L"\n\t\t\t\t\t\t<a:ext cx=\"" + m_scale.ExtentText(cx) + L"\" cy=\"" + m_scale.ExtentText(cy) + L"\"/>";
   out += L"\n\t\t\t\t\t</a:xfrm>\n\t\t\t\t\t<a:prstGeom prst=\"rect\">\n\t\t\t\t\t\t<a:avLst/>\n\t\t\t\t\t</a:prstGeom>"
          L"\n\t\t\t\t\t<a:noFill/>\n\t\t\t\t</p:spPr>\n\t\t\t\t<p:txBody>"
          L"\n\t\t\t\t\t<a:bodyPr wrap=\"none\" lIns=\"0\" tIns=\"0\" rIns=\"0\" bIns=\"0\" rtlCol=\"0\">"
@@ -88,7 +88,7 @@ std::wstring CTextBoxWriter::ColumnParagraphs(const nsPDFData::CTextLine& column
       spacing = gap - kSpacerPoints * static_cast<float>(spacers) + line.m_fHeight;
     }
     if (spacing < 0) spacing = kOverlapSpacing;
-    out += LineParagraph(m_scale.EmuText(line.m_fX - column.m_fX), spacing, runs.WriteLineRuns(line, false, 0));
+    out += LineParagraph(m_scale.IndentText(line.m_fX - column.m_fX), spacing, runs.WriteLineRuns(line, false, 0));
     previousBottom = line.m_fY + line.m_fHeight;
     wroteLine = true;
   }
@@ -105,12 +105,12 @@ std::wstring CTextBoxWriter::FloatParagraph(const nsPDFData::CTextLine& line, in
 
 std::wstring CTextBoxWriter::LineParagraph(const std::wstring& indent, float spacing, const std::wstring& runs) const {
   return L"\n\t\t\t\t\t<a:p>\n\t\t\t\t\t\t<a:pPr indent=\"" + indent + L"\">\n\t\t\t\t\t\t\t<a:lnSpc>\n\t\t\t\t\t\t\t\t<a:spcPts val=\"" +
-         m_scale.HundredthsText(spacing) + L"\"/>\n\t\t\t\t\t\t\t</a:lnSpc>\n\t\t\t\t\t\t</a:pPr>" + runs +
+         m_scale.SpacingText(spacing) + L"\"/>\n\t\t\t\t\t\t\t</a:lnSpc>\n\t\t\t\t\t\t</a:pPr>" + runs +
          L"\n\t\t\t\t</a:p>";
 }
 
 std::wstring CTextBoxWriter::SpacerParagraph() const {
   return L"\n\t\t\t\t\t<a:p>\n\t\t\t\t\t\t<a:pPr>\n\t\t\t\t\t\t\t<a:lnSpc>\n\t\t\t\t\t\t\t\t<a:spcPts val=\"" +
-         m_scale.HundredthsText(kSpacerPoints) +
+         m_scale.SpacingText(kSpacerPoints) +
          L"\"/>\n\t\t\t\t\t\t\t</a:lnSpc>\n\t\t\t\t\t\t</a:pPr>\n\t\t\t\t\t\t<a:endParaRPr lang=\"en-US\" dirty=\"0\" smtClean=\"0\"/>\n\t\t\t\t</a:p>";
 }

@@ -1,5 +1,6 @@
 #include "pptx/XmlText.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -71,3 +72,7 @@ std::wstring IntText(int64_t value) {
   const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
   return std::wstring(buffer, result.ptr);
 }
+
+int64_t ClampToRange(int64_t value, CXmlRange range) { return std::clamp(value, range.m_nMin, range.m_nMax); }
+
+std::wstring RangedText(int64_t value, CXmlRange range) { return IntText(ClampToRange(value, range)); }

@@ -12,6 +12,7 @@
 
 #include "CliProcess.h"
 #include "TestSupport.h"
+#include "lint/PackageLint.h"
 
 namespace {
 
@@ -208,6 +209,7 @@ TEST_F(CliTest, PresentationOutputWritesAPackage) {
   EXPECT_EQ(result.m_strOut, "done: " + In("sheets.pdf") + " -> " + Out() + "/sheets.pptx\n");
   EXPECT_EQ(Names(m_dir / "out"), (std::vector<std::string>{"sheets.pptx"}));
   EXPECT_EQ(ReadFile(m_dir / "out" / "sheets.pptx").substr(0, 4), std::string("PK\x03\x04", 4));
+  EXPECT_EQ(package_lint::LintPackage(m_dir / "out" / "sheets.pptx"), std::vector<std::string>{});
 }
 
 TEST_F(CliTest, ParallelJobsWriteTheSameBytesAsOneJob) {
@@ -410,8 +412,9 @@ TEST_F(CliTest, ProcessesWritingTheSameNamesIntoOneFolderLoseNothing) {
   EXPECT_EQ(std::set<std::string>(onDisk.begin(), onDisk.end()), named);
   for (const std::string& name : onDisk) {
     const std::string bytes = ReadFile(m_dir / "out" / name);
-    // A whole package ends in the archive's end record.
+    // A whole package ends in the archive's end record, and is sound.
     EXPECT_TRUE(bytes.size() > 22 && bytes.compare(bytes.size() - 22, 4, "PK\x05\x06") == 0) << name;
+    EXPECT_EQ(package_lint::LintPackage(m_dir / "out" / name), std::vector<std::string>{}) << name;
   }
 }
 

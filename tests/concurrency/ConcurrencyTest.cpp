@@ -17,6 +17,7 @@
 #include "GraphicsContent.h"
 #include "TestSupport.h"
 #include "cli/CliProcess.h"
+#include "lint/PackageLint.h"
 
 namespace {
 
@@ -49,8 +50,9 @@ std::string FileBytes(const fs::path& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// Every file under `root` by its relative path. A package is compared by its unpacked parts:
-// the archive's timestamps differ from run to run, the parts must not.
+// Every file under `root` by its relative path. A package is compared by its parts, after
+// the package lint found it sound: the archive's timestamps differ from run to run, the
+// parts must not.
 std::map<std::string, std::string> OutputTree(const fs::path& root) {
   std::map<std::string, std::string> files;
   for (const auto& entry : fs::directory_iterator(root)) {
@@ -59,13 +61,9 @@ std::map<std::string, std::string> OutputTree(const fs::path& root) {
       files[path.filename().string()] = FileBytes(path);
       continue;
     }
-    const fs::path unpacked = root / ("unpacked-" + path.stem().string());
-    const std::string command = "unzip -q -o '" + path.string() + "' -d '" + unpacked.string() + "'";
-    EXPECT_EQ(std::system(command.c_str()), 0) << command;
-    for (const auto& part : fs::recursive_directory_iterator(unpacked))
-      if (part.is_regular_file())
-        files[path.filename().string() + ":" + fs::relative(part.path(), unpacked).string()] = FileBytes(part.path());
-    fs::remove_all(unpacked);
+    EXPECT_EQ(package_lint::LintPackage(path), std::vector<std::string>{}) << path;
+    for (const package_lint::CPackageEntry& part : package_lint::ReadPackage(path).m_vecEntries)
+      files[path.filename().string() + ":" + part.m_strName] = part.m_strData;
   }
   return files;
 }

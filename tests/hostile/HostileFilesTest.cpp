@@ -10,9 +10,10 @@
 #include <sstream>
 
 #include "GraphicsContent.h"
-#include "pptx/PackageCheck.h"
 #include "TestSupport.h"
+#include "lint/PackageLint.h"
 #include "support/InstallWriters.h"
+#include "support/PackageFiles.h"
 #include "driver/ConvertFile.h"
 #include "driver/Converter.h"
 #include "driver/OutputKind.h"
@@ -298,8 +299,7 @@ TEST(HostileFiles, EveryFileEndsInACleanResult) {
       EXPECT_EQ(message.find("could not be read") != std::string::npos, c.m_outcome == DONE_WITH_BLANK_PAGE)
           << message;
       if (kind == KIND_POWERPOINT) {
-        EXPECT_TRUE(pptx_test::ExtractPackage(output, dir / "unpacked"));
-        EXPECT_EQ(pptx_test::CheckPackage(dir / "unpacked"), std::vector<std::string>{});
+        EXPECT_EQ(package_lint::LintPackage(output), std::vector<std::string>{});
       }
     }
   }

@@ -81,14 +81,15 @@ struct FreeformCase {
 
 std::vector<FreeformCase> Cases() {
   return {
-      {"single straight segment: zero height, local coordinates from the box",
+      {"single straight segment: zero height becomes a path height of 1, which the guides divide by",
        [] {
          CPathObj* path = NewPathObj(10, 20, 100, 0, {NewLineSeg(10, 20, 110, 20)});
          Stroke(*path, 0, 0, 0, 1);
          return path;
        },
-       {L"<a:path w=\"1270000\" h=\"0\">", L"<a:moveTo>" + Point(L"0", L"0"), L"<a:lnTo>" + Point(L"1270000", L"0"),
-        L"fmla=\"*/ 1270000 w 1270000\"", L"fmla=\"*/ 0 h 0\"", L"<a:ln w=\"12700\">"},
+       {L"<a:ext cx=\"1270000\" cy=\"0\" />", L"<a:path w=\"1270000\" h=\"1\">",
+        L"<a:moveTo>" + Point(L"0", L"0"), L"<a:lnTo>" + Point(L"1270000", L"0"), L"fmla=\"*/ 1270000 w 1270000\"",
+        L"fmla=\"*/ 0 h 1\"", L"<a:ln w=\"12700\">"},
        {kCloseMark, kFillMark, L"connsiteX2", L"prstDash"}},
       {"two segments back to the start are not closed",
        [] {
@@ -211,11 +212,14 @@ TEST(FreeformWriter, NamesTheFourDashCodesAndNothingElse) {
   }
 }
 
-TEST(FreeformWriter, AlphaTruncatesTheOpacityFraction) {
+TEST(FreeformWriter, AlphaTruncatesTheOpacityFractionWithinItsRange) {
   EXPECT_EQ(AlphaValue(255), 100000);
   EXPECT_EQ(AlphaValue(0), 0);
   EXPECT_EQ(AlphaValue(127.5), 50000);
   EXPECT_EQ(AlphaValue(1), 392);  // 392.15...
+  EXPECT_EQ(AlphaValue(256), 100000);
+  EXPECT_EQ(AlphaValue(-1), 0);
+  EXPECT_EQ(AlphaValue(1e300), 100000);
 }
 
 TEST(FreeformWriter, APathWithoutSegmentsGivesNothing) {

@@ -6,9 +6,10 @@
 #include <vector>
 
 #include "GraphicsContent.h"
-#include "PackageCheck.h"
 #include "PpmRaster.h"
 #include "TestSupport.h"
+#include "lint/PackageLint.h"
+#include "support/PackageFiles.h"
 #include "support/InstallWriters.h"
 #include "driver/ConvertFile.h"
 #include "driver/Converter.h"
@@ -94,8 +95,7 @@ TEST(PptxInterop, LibreOfficeRendersConvertedGraphicsLikeTheSource) {
     job.m_vecPages = {1};
     job.m_nKind = KIND_POWERPOINT;
     ASSERT_EQ(converter.RunJob(job), CONVERT_DONE) << name;
-    ASSERT_TRUE(ExtractPackage(dir / (name + ".pptx"), dir / ("x-" + name))) << name;
-    EXPECT_EQ(CheckPackage(dir / ("x-" + name)), std::vector<std::string>{}) << name;
+    EXPECT_EQ(package_lint::LintPackage(dir / (name + ".pptx")), std::vector<std::string>{}) << name;
     packages += " " + Quote(dir / (name + ".pptx"));
   }
 

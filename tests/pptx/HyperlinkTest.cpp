@@ -4,11 +4,11 @@
 #include <string>
 
 #include "ExpectedXml.h"
-#include "PackageCheck.h"
 #include "TestSupport.h"
 #include "platform/Strings.h"
 #include "pptx/Hyperlink.h"
 #include "pptx/PptxWriter.h"
+#include "support/PackageFiles.h"
 #include "support/PageBuilder.h"
 #include "support/ScopedMeasure.h"
 

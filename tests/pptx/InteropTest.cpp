@@ -5,9 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "PackageCheck.h"
 #include "TestSupport.h"
+#include "lint/PackageLint.h"
 #include "support/InstallWriters.h"
+#include "support/PackageFiles.h"
 #include "driver/ConvertFile.h"
 #include "driver/Converter.h"
 #include "driver/OutputKind.h"
@@ -79,8 +80,7 @@ TEST(PptxInterop, LibreOfficeOpensAConvertedFixture) {
   job.m_nKind = KIND_POWERPOINT;
   ASSERT_EQ(converter.RunJob(job), CONVERT_DONE);
 
-  ASSERT_TRUE(ExtractPackage(dir / "report.pptx", dir / "x"));
-  EXPECT_EQ(CheckPackage(dir / "x"), std::vector<std::string>{});
+  EXPECT_EQ(package_lint::LintPackage(dir / "report.pptx"), std::vector<std::string>{});
 
   const fs::path profile = dir / "lo-profile";
   ASSERT_TRUE(RunCommand("soffice --headless -env:UserInstallation=file://" + profile.string() +

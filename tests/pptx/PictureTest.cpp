@@ -7,12 +7,13 @@
 #include <vector>
 
 #include "ExpectedXml.h"
-#include "PackageCheck.h"
 #include "TestSupport.h"
+#include "lint/PackageLint.h"
 #include "platform/Strings.h"
 #include "pptx/PictureWriter.h"
 #include "pptx/PptxWriter.h"
 #include "pptx/SlideWriter.h"
+#include "support/PackageFiles.h"
 #include "support/PageBuilder.h"
 #include "support/ShapeBuilder.h"
 
@@ -92,22 +93,23 @@ std::vector<std::wstring> ShapeNames(const std::wstring& slide) {
   return names;
 }
 
-// Paths and pictures interleave by drawing order. A picture increments the counter and
-// takes the new value, the freeform after it takes that value too; a picture without
-// data (its export found nothing to crop) is left out without using up an id or a number.
+// Paths and pictures interleave by drawing order, each shape with the slide's next id; a
+// picture without data (its export found nothing to crop) and a path without segments are
+// left out without using up an id or a number.
 TEST(PictureWriter, SlideInterleavesPicturesAndFreeformsWithTheirIdsAndMedia) {
   CTextPage page;
   page.m_vecPaths.push_back(NewRectPath(0, 0, 10, 10, 4));
   page.m_lstImages.push_back(NewPicture(0, 0, 96, 96, kJpeg, 3));
   page.m_lstImages.push_back(NewPicture(0, 0, 96, 96, {}, 2));
   page.m_lstImages.push_back(NewPicture(0, 0, 48, 48, kJpeg, 5));
-  int shapeId = 0, pictureCount = 0;
-  CSlideWriter writer(CEmuScale(), shapeId, pictureCount);
+  page.m_vecPaths.push_back(new CPathObj);  // no segments
+  page.m_vecPaths.back()->m_nOrder = 1;
+  int pictureCount = 0;
+  CSlideWriter writer(CEmuScale(), pictureCount);
   writer.AddPage(page);
 
   const std::wstring slide = writer.BuildSlidePart();
-  EXPECT_EQ(ShapeNames(slide), (std::vector<std::wstring>{L"Picture 1", L"Freeform 1", L"Picture 3"}));
-  EXPECT_EQ(shapeId, 3);
+  EXPECT_EQ(ShapeNames(slide), (std::vector<std::wstring>{L"Picture 2", L"Freeform 3", L"Picture 4"}));
   EXPECT_EQ(pictureCount, 2);
   ASSERT_EQ(writer.Media().size(), 2u);
   EXPECT_EQ(writer.Media()[0].m_strName, "image1.jpeg");
@@ -152,23 +154,24 @@ TEST_F(PicturePackageTest, NumbersMediaPartsAcrossSlides) {
   ASSERT_TRUE(m_writer.WriteSlide(*second, 2));
   ASSERT_TRUE(m_writer.Finish()) << platform::WideToUtf8Lossy(m_writer.GetLastError());
 
-  const fs::path x = m_dir / "x";
-  ASSERT_TRUE(ExtractPackage(m_dir / "out.pptx", x));
-  EXPECT_EQ(CheckPackage(x), std::vector<std::string>{});
-  EXPECT_TRUE(fs::is_regular_file(x / "ppt/media/image3.jpeg"));
-  EXPECT_FALSE(fs::exists(x / "ppt/media/image5.jpeg"));
-  const std::string image4 = ReadBytes(x / "ppt/media/image4.jpeg");
-  EXPECT_EQ(image4, std::string(second->m_lstImages.front()->m_pData,
-                                second->m_lstImages.front()->m_pData + second->m_lstImages.front()->m_nDataSize));
-  const std::string rels = ReadBytes(x / "ppt/slides/_rels/slide2.xml.rels");
+  EXPECT_EQ(package_lint::LintPackage(m_dir / "out.pptx"), std::vector<std::string>{});
+  const package_lint::CPackage package = package_lint::ReadPackage(m_dir / "out.pptx");
+  EXPECT_NE(package.Find("ppt/media/image3.jpeg"), nullptr);
+  EXPECT_EQ(package.Find("ppt/media/image5.jpeg"), nullptr);
+  EXPECT_EQ(package.Part("ppt/media/image4.jpeg"),
+            std::string(second->m_lstImages.front()->m_pData,
+                        second->m_lstImages.front()->m_pData + second->m_lstImages.front()->m_nDataSize));
+  const std::string rels = package.Part("ppt/slides/_rels/slide2.xml.rels");
   EXPECT_NE(rels.find("Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/image\" "
                       "Target=\"../media/image4.jpeg\"/>"),
             std::string::npos);
-  // Shape ids run on across slides: slide 1 takes 0 (its freeform) to 4 (its last
-  // picture); slide 2's freeform takes 4 again and its picture 6.
-  const std::string slide2 = ReadBytes(x / "ppt/slides/slide2.xml");
-  EXPECT_NE(slide2.find("name=\"Freeform 4\""), std::string::npos);
-  EXPECT_NE(slide2.find("name=\"Picture 6\""), std::string::npos);
+  // Shape ids start anew on every slide: the freeform (drawn first) takes 2, the pictures
+  // follow; slide 2's picture takes 3 while its media part is the package's fourth.
+  const std::string slide1 = package.Part("ppt/slides/slide1.xml"), slide2 = package.Part("ppt/slides/slide2.xml");
+  for (const char* name : {"Freeform 2", "Picture 3", "Picture 4", "Picture 5"})
+    EXPECT_NE(slide1.find(std::string("name=\"") + name + "\""), std::string::npos) << name;
+  EXPECT_NE(slide2.find("<p:cNvPr id=\"2\" name=\"Freeform 2\">"), std::string::npos);
+  EXPECT_NE(slide2.find("<p:cNvPr id=\"3\" name=\"Picture 3\">"), std::string::npos);
 }
 
 // A media part that cannot be written fails the slide instead of leaving a picture that

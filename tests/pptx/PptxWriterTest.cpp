@@ -1,22 +1,30 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <limits>
 #include <string>
 
-#include "PackageCheck.h"
 #include "TestSupport.h"
+#include "lint/PackageLint.h"
 #include "platform/Strings.h"
 #include "pptx/PackageFolder.h"
 #include "pptx/PackageParts.h"
 #include "pptx/PptxWriter.h"
+#include "support/PackageFiles.h"
 #include "support/PageBuilder.h"
+#include "support/ShapeBuilder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace page_builder;
 using namespace pptx_test;
+using package_lint::CPackage;
+using package_lint::LintPackage;
+using package_lint::ReadPackage;
 using testing_support::TempDir;
 
 std::string Utf8(const std::wstring& text) { return platform::WideToUtf8Lossy(text); }
@@ -28,7 +36,11 @@ class PptxWriterTest : public ::testing::Test {
 
   std::wstring ProgramDir() const { return m_dir.Wide("program"); }
   std::wstring Output(const std::string& name = "out.pptx") const { return m_dir.Wide(name); }
-  fs::path Extracted() const { return m_dir / "x"; }
+  // The package written to `name`, after the lint found nothing wrong with it.
+  CPackage Sound(const std::string& name = "out.pptx") const {
+    EXPECT_EQ(LintPackage(m_dir / name), std::vector<std::string>{}) << name;
+    return ReadPackage(m_dir / name);
+  }
 
   // Writes a package of `pages` (the first page's size comes from the first page).
   bool WritePackage(std::initializer_list<CTextPage*> pages, const std::wstring& output) {
@@ -67,36 +79,70 @@ TEST_F(PptxWriterTest, WritesAConsistentPackageWithEverySlide) {
       third(NewPage(612, 792, L"three"));
   ASSERT_TRUE(WritePackage({first.get(), second.get(), third.get()}, Output())) << Utf8(m_writer.GetLastError());
   ExpectNoWorkFolder();
-  ASSERT_TRUE(ExtractPackage(m_dir / "out.pptx", Extracted()));
-  EXPECT_EQ(CheckPackage(Extracted()), std::vector<std::string>{});
+  const CPackage package = Sound();
 
-  EXPECT_EQ(ReadBytes(Extracted() / "[Content_Types].xml"), Utf8(BuildContentTypes(3)));
-  EXPECT_EQ(ReadBytes(Extracted() / "ppt/_rels/presentation.xml.rels"), Utf8(BuildPresentationRels(3)));
-  EXPECT_EQ(ReadBytes(Extracted() / "ppt/presentation.xml"), Utf8(BuildPresentation(3, 7772400, 10058400)));
-  EXPECT_TRUE(fs::is_regular_file(Extracted() / "_rels/.rels"));
-  EXPECT_FALSE(fs::exists(Extracted() / "_rels/temp.rels"));
-  const std::string slide3 = ReadBytes(Extracted() / "ppt/slides/slide3.xml");
+  EXPECT_EQ(package.Part("[Content_Types].xml"), Utf8(BuildContentTypes(3)));
+  EXPECT_EQ(package.Part("ppt/_rels/presentation.xml.rels"), Utf8(BuildPresentationRels(3)));
+  EXPECT_EQ(package.Part("ppt/presentation.xml"), Utf8(BuildPresentation(3, 7772400, 10058400)));
+  EXPECT_NE(package.Find("_rels/.rels"), nullptr);
+  EXPECT_EQ(package.Find("_rels/temp.rels"), nullptr);
+  // Only parts: no entry for a folder, not even for the empty media folder.
+  for (const std::string& name : package.Names()) EXPECT_FALSE(name.ends_with('/')) << name;
+  EXPECT_EQ(package.Find("ppt/media/"), nullptr);
+  // Each slide numbers its shapes from 2, after the shape tree's group.
+  const std::string slide3 = package.Part("ppt/slides/slide3.xml");
   EXPECT_NE(slide3.find("<a:t>three</a:t>"), std::string::npos);
-  EXPECT_NE(slide3.find("name=\"TextBox 2\""), std::string::npos);  // ids run on across slides
+  for (const char* slide : {"ppt/slides/slide1.xml", "ppt/slides/slide3.xml"})
+    EXPECT_NE(package.Part(slide).find("<p:cNvPr id=\"2\" name=\"TextBox 2\"/>"), std::string::npos) << slide;
 }
 
 TEST_F(PptxWriterTest, APackageWithoutPagesGetsTheDefaultSize) {
   ASSERT_TRUE(WritePackage({}, Output()));
-  ASSERT_TRUE(ExtractPackage(m_dir / "out.pptx", Extracted()));
-  EXPECT_EQ(CheckPackage(Extracted()), std::vector<std::string>{});
-  EXPECT_EQ(ReadBytes(Extracted() / "ppt/presentation.xml"), Utf8(BuildPresentation(0, 9144000, 6858000)));
+  EXPECT_EQ(Sound().Part("ppt/presentation.xml"), Utf8(BuildPresentation(0, 9144000, 6858000)));
 }
 
 // A page twice as large as a slide may be makes every length of the package half as long.
 TEST_F(PptxWriterTest, AFirstPageBeyondTheSlideRangeScalesThePackage) {
   std::unique_ptr<CTextPage> page(NewPage(8064, 4032, L"big"));
   ASSERT_TRUE(WritePackage({page.get()}, Output()));
-  ASSERT_TRUE(ExtractPackage(m_dir / "out.pptx", Extracted()));
-  EXPECT_NE(ReadBytes(Extracted() / "ppt/presentation.xml").find("<p:sldSz cx=\"51206400\" cy=\"25603200\"/>"),
+  const CPackage package = Sound();
+  EXPECT_NE(package.Part("ppt/presentation.xml").find("<p:sldSz cx=\"51206400\" cy=\"25603200\"/>"),
             std::string::npos);
-  const std::string slide = ReadBytes(Extracted() / "ppt/slides/slide1.xml");
+  const std::string slide = package.Part("ppt/slides/slide1.xml");
   EXPECT_NE(slide.find("<a:off x=\"457200\" y=\"457200\"/>"), std::string::npos);
   EXPECT_NE(slide.find("sz=\"600\""), std::string::npos);
+}
+
+// A page model no real page gives (NaN, infinite, huge and negative lengths, font sizes
+// and opacities out of range, a flat path) still gives a package whose every number lies
+// within its schema range. The page is small, so the package doubles every length.
+TEST_F(PptxWriterTest, NumbersOfADamagedPageModelStayWithinTheirRanges) {
+  const float nan = std::nanf(""), inf = std::numeric_limits<float>::infinity();
+  auto* page = new CTextPage;
+  std::unique_ptr<CTextPage> owner(page);
+  SetBox(*page, 0, 0, 36, 48);
+  AddBlock(*page, {NewColumn(0, nan, inf, -5,
+                             {NewLine(1e30f, 0, 10, 5000, {{L"huge", 0, 0, 10, 12, 0, 1e9}}),
+                              NewLine(-1e30f, 6000, 10, 12, {{L"tiny", 0, 0, 10, 12, 0, 0.001}}),
+                              NewLine(nan, nan, nan, nan, {{L"nan", nan, nan, nan, nan, 0, nan}})})});
+  AddFloatingLine(*page, NewLine(inf, -inf, 1e30f, -1e30f, {{L"up", 0, 0, 1, 1, 0, -4}}), 0, -1, 1, 0);
+  CPathObj* flat = NewPathObj(1e30f, -1e30f, 0, 0, {NewLineSeg(1e30f, -1e30f, 1e30f, -1e30f)});
+  Stroke(*flat, 0, 0, 0, -3);
+  flat->m_vecSegs.front()->m_dStrokeAlpha = 1e6;
+  page->m_vecPaths.push_back(flat);
+  CPathObj* box = NewRectPath(0, 0, 10, 10, 1);
+  Fill(*box, 0, 0, 0);
+  box->m_dFillAlpha = -7;
+  Stroke(*box, 0, 0, 0, 1500);
+  page->m_vecPaths.push_back(box);
+  page->m_lstImages.push_back(NewPicture(-inf, nan, -100, 1e38f, EncodeSolidJpeg(2, 2, 0, 0, 0), 2));
+  ASSERT_TRUE(WritePackage({page}, Output())) << Utf8(m_writer.GetLastError());
+  const std::string slide = Sound().Part("ppt/slides/slide1.xml");
+  for (const char* clamped : {"sz=\"400000\"", "sz=\"100\"", "<a:spcPts val=\"158400\"/>", "indent=\"51206400\"",
+                              "indent=\"-51206400\"", "<a:path w=\"1\" h=\"1\">", "<a:ln w=\"0\">",
+                              "<a:ln w=\"20116800\">", "<a:alpha val=\"100000\" />", "<a:alpha val=\"0\" />",
+                              "x=\"-27273042316900\"", "cy=\"27273042316900\""})
+    EXPECT_NE(slide.find(clamped), std::string::npos) << clamped;
 }
 
 TEST_F(PptxWriterTest, InitRemovesALeftoverWorkFolderAndWritersNeverShareOne) {
@@ -165,11 +211,12 @@ TEST_F(PptxWriterTest, RefusesSlidesOutsideTheAnnouncedCountAndAnIncompletePacka
 
 TEST_F(PptxWriterTest, AFirstPageImageReplacesTheThumbnail) {
   std::unique_ptr<CTextPage> page(NewPage(612, 792, L"x"));
-  ASSERT_TRUE(WritePartFile(m_dir / "page.jpeg", L"not really a jpeg"));
+  const std::vector<uint8_t> jpeg = EncodeSolidJpeg(8, 8, 10, 200, 10);
+  std::ofstream(m_dir / "page.jpeg", std::ios::binary).write(reinterpret_cast<const char*>(jpeg.data()),
+                                                             static_cast<std::streamsize>(jpeg.size()));
   page->m_strPageImage = m_dir.Wide("page.jpeg");
   ASSERT_TRUE(WritePackage({page.get()}, Output()));
-  ASSERT_TRUE(ExtractPackage(m_dir / "out.pptx", Extracted()));
-  EXPECT_EQ(ReadBytes(Extracted() / "docProps/thumbnail.jpeg"), "not really a jpeg");
+  EXPECT_EQ(Sound().Part("docProps/thumbnail.jpeg"), std::string(jpeg.begin(), jpeg.end()));
 
   page->m_strPageImage = m_dir.Wide("no-such.jpeg");
   ASSERT_TRUE(m_writer.Init(ProgramDir(), 1, Output("second.pptx")));
@@ -184,7 +231,7 @@ TEST_F(PptxWriterTest, TheWorkFolderMovesToTheTemporaryFolderWhenTheProgramFolde
   ASSERT_TRUE(begun) << Utf8(m_writer.GetLastError());
   EXPECT_EQ(platform::ToPath(m_writer.WorkFolder())->parent_path(), fs::temp_directory_path());
   EXPECT_TRUE(m_writer.Finish());
-  EXPECT_TRUE(fs::is_regular_file(m_dir / "out.pptx"));
+  Sound();
 }
 
 TEST(PackageFolder, CopiesTheTemplateTreeStoringTempRelsAsRels) {

@@ -7,11 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "PackageCheck.h"
 #include "PpmRaster.h"
 #include "TestSupport.h"
+#include "lint/PackageLint.h"
 #include "platform/Strings.h"
 #include "pptx/PptxWriter.h"
+#include "support/PackageFiles.h"
 #include "support/PageBuilder.h"
 #include "support/ShapeBuilder.h"
 
@@ -69,8 +70,7 @@ TEST(PptxInterop, LibreOfficeRendersFreeformsAndPictures) {
   ASSERT_TRUE(writer.SetFirstPage(page));
   ASSERT_TRUE(writer.WriteSlide(page, 1));
   ASSERT_TRUE(writer.Finish()) << platform::WideToUtf8Lossy(writer.GetLastError());
-  ASSERT_TRUE(ExtractPackage(dir / "shapes.pptx", dir / "x"));
-  EXPECT_EQ(CheckPackage(dir / "x"), std::vector<std::string>{});
+  EXPECT_EQ(package_lint::LintPackage(dir / "shapes.pptx"), std::vector<std::string>{});
 
   const fs::path profile = dir / "lo-profile";
   ASSERT_TRUE(RunCommand("soffice --headless -env:UserInstallation=file://" + profile.string() +

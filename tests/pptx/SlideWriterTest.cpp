@@ -42,29 +42,29 @@ std::vector<std::wstring> ShapeNames(const std::wstring& slide) {
 
 TEST(SlideWriter, AnEmptyPageGivesAnEmptyShapeTreeAndOnlyTheLayoutRelationship) {
   CTextPage page;
-  int shapeId = 0, pictureCount = 0;
-  CSlideWriter writer(CEmuScale(), shapeId, pictureCount);
+  int pictureCount = 0;
+  CSlideWriter writer(CEmuScale(), pictureCount);
   writer.AddPage(page);
   EXPECT_EQ(writer.BuildSlidePart(), kSlideHead + kSlideTail);
   EXPECT_EQ(writer.BuildSlideRels(), kRelsHead + L"\n</Relationships>");
-  EXPECT_EQ(shapeId, 0);
 }
 
 // Floating lines come before the page's text; blocks and columns keep their list order.
-// Ids continue across slides from the package-wide counter, starting at 0.
-TEST(SlideWriter, WritesFloatingLinesThenColumnsWithIdsContinuingAcrossSlides) {
+// Every slide numbers its shapes from 2, after the shape tree's group (id 1).
+TEST(SlideWriter, WritesFloatingLinesThenColumnsWithIdsFromTwoOnEverySlide) {
   CTextPage page;
   AddBlock(page, {NewColumn(10, 10, 50, 12, {NewLine(10, 10, 50, 12, {{L"left", 10, 10, 50, 12}})}),
                   NewColumn(70, 10, 50, 12, {NewLine(70, 10, 50, 12, {{L"right", 70, 10, 50, 12}})})});
   AddBlock(page, {NewColumn(10, 40, 50, 12, {NewLine(10, 40, 50, 12, {{L"below", 10, 40, 50, 12}})})});
   AddFloatingLine(page, NewLine(5, 100, 40, 40, {{L"D", 5, 100, 40, 40}}), 1, 0, 0, 1);
 
-  int shapeId = 0, pictureCount = 0;
+  int pictureCount = 0;
   const CEmuScale scale;
-  CSlideWriter first(scale, shapeId, pictureCount);
+  CSlideWriter first(scale, pictureCount);
   first.AddPage(page);
   const std::wstring slide = first.BuildSlidePart();
-  EXPECT_EQ(ShapeNames(slide), (std::vector<std::wstring>{L"", L"TextBox 0", L"TextBox 1", L"TextBox 2", L"TextBox 3"}));
+  const std::vector<std::wstring> names{L"", L"TextBox 2", L"TextBox 3", L"TextBox 4", L"TextBox 5"};
+  EXPECT_EQ(ShapeNames(slide), names);
   const size_t d = slide.find(L"<a:t>D<"), left = slide.find(L"<a:t>left<"), right = slide.find(L"<a:t>right<"),
                below = slide.find(L"<a:t>below<");
   EXPECT_LT(d, left);
@@ -75,11 +75,9 @@ TEST(SlideWriter, WritesFloatingLinesThenColumnsWithIdsContinuingAcrossSlides) {
   EXPECT_EQ(slide.substr(slide.size() - kSlideTail.size()), kSlideTail);
   EXPECT_EQ(slide.find(L"\n\t\t\t<p:sp>"), kSlideHead.size());
 
-  CSlideWriter second(scale, shapeId, pictureCount);
+  CSlideWriter second(scale, pictureCount);
   second.AddPage(page);
-  EXPECT_EQ(ShapeNames(second.BuildSlidePart()),
-            (std::vector<std::wstring>{L"", L"TextBox 4", L"TextBox 5", L"TextBox 6", L"TextBox 7"}));
-  EXPECT_EQ(shapeId, 8);
+  EXPECT_EQ(ShapeNames(second.BuildSlidePart()), names);
 }
 
 // A drop capital and a one-line column, byte for byte: the floating box first, then the
@@ -91,15 +89,15 @@ TEST(SlideWriter, WritesASmallPageByteForByte) {
   AddBlock(page, {NewColumn(100, 100, 80, 12, {NewLine(100, 100, 80, 12, {{L"Hello", 100, 100, 30, 12},
                                                                             {L"world", 130, 100, 50, 12}})})});
   AddFloatingLine(page, NewLine(50, 90, 40, 48, {{L"D", 50, 90, 40, 48, 0, 48, L"Serif", {0, 0, 1}}}), 1, 0, 0, 1);
-  int shapeId = 0, pictureCount = 0;
-  CSlideWriter writer(CEmuScale(), shapeId, pictureCount);
+  int pictureCount = 0;
+  CSlideWriter writer(CEmuScale(), pictureCount);
   writer.AddPage(page);
   const std::wstring black = L"000000";
   const std::wstring expected =
       kSlideHead +
-      BoxHeader(0, L"<a:xfrm>", L"x=\"635000\" y=\"1143000\"", L"cx=\"508000\" cy=\"609600\"") +
+      BoxHeader(2, L"<a:xfrm>", L"x=\"635000\" y=\"1143000\"", L"cx=\"508000\" cy=\"609600\"") +
       Paragraph(L"0", L"4800", RunXml(L"4800", L"0000ff", L"Serif", L"D")) + kBoxEnd +
-      BoxHeader(1, L"<a:xfrm>", L"x=\"1270000\" y=\"1270000\"", L"cx=\"1016000\" cy=\"152400\"") +
+      BoxHeader(3, L"<a:xfrm>", L"x=\"1270000\" y=\"1270000\"", L"cx=\"1016000\" cy=\"152400\"") +
       Paragraph(L"0", L"1200", RunXml(L"1200", black, L"Fake", L"Hello") + RunXml(L"1200", black, L"Fake", L"") +
                                    RunXml(L"1200", black, L"Fake", L"world")) +
       kBoxEnd + kSlideTail;
@@ -108,8 +106,8 @@ TEST(SlideWriter, WritesASmallPageByteForByte) {
 }
 
 TEST(SlideWriter, NumbersRelationshipsFromRId2ByRecordType) {
-  int shapeId = 0, pictureCount = 0;
-  CSlideWriter writer(CEmuScale(), shapeId, pictureCount);
+  int pictureCount = 0;
+  CSlideWriter writer(CEmuScale(), pictureCount);
   writer.Relationships() = {{SLIDE_REL_PICTURE, L"image3"},
                             {SLIDE_REL_WEB, L"http://example.com/a"},
                             {SLIDE_REL_EMAIL, L"mailto:a@b.c"},

@@ -66,6 +66,47 @@ TEST(EmuScale, TruncatesPointsTimes12700) {
   EXPECT_EQ(CEmuScale(0.5).Hundredths(12), 600);
 }
 
+// Each kind of number stays within the range its attribute allows, whatever the page model
+// holds; NaN counts as 0 before the range applies.
+TEST(EmuScale, EachKindOfNumberStaysWithinItsRange) {
+  using Text = std::wstring (CEmuScale::*)(double) const;
+  const double nan = std::nan(""), inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    const char* m_szKind;
+    Text m_pfnText;
+    double m_dPoints;
+    const wchar_t* m_szText;
+  } cases[] = {
+      {"coordinate", &CEmuScale::CoordinateText, -1, L"-12700"},
+      {"coordinate", &CEmuScale::CoordinateText, 1e300, L"27273042316900"},
+      {"coordinate", &CEmuScale::CoordinateText, -inf, L"-27273042316900"},
+      {"coordinate", &CEmuScale::CoordinateText, nan, L"0"},
+      {"extent", &CEmuScale::ExtentText, 2, L"25400"},
+      {"extent", &CEmuScale::ExtentText, -1, L"0"},
+      {"extent", &CEmuScale::ExtentText, inf, L"27273042316900"},
+      {"path size", &CEmuScale::PathSizeText, 2, L"25400"},
+      {"path size", &CEmuScale::PathSizeText, 0, L"1"},
+      {"path size", &CEmuScale::PathSizeText, nan, L"1"},
+      {"line width", &CEmuScale::LineWidthText, 1584, L"20116800"},
+      {"line width", &CEmuScale::LineWidthText, 1585, L"20116800"},
+      {"line width", &CEmuScale::LineWidthText, -1, L"0"},
+      {"indent", &CEmuScale::IndentText, -4032, L"-51206400"},
+      {"indent", &CEmuScale::IndentText, -5000, L"-51206400"},
+      {"indent", &CEmuScale::IndentText, 1e9, L"51206400"},
+      {"spacing", &CEmuScale::SpacingText, 1584, L"158400"},
+      {"spacing", &CEmuScale::SpacingText, 1585, L"158400"},
+      {"spacing", &CEmuScale::SpacingText, -2, L"0"},
+      {"font size", &CEmuScale::FontSizeText, 1, L"100"},
+      {"font size", &CEmuScale::FontSizeText, 0.5, L"100"},
+      {"font size", &CEmuScale::FontSizeText, 4001, L"400000"},
+      {"font size", &CEmuScale::FontSizeText, nan, L"100"},
+  };
+  const CEmuScale unit;
+  for (const Case& c : cases) EXPECT_EQ((unit.*c.m_pfnText)(c.m_dPoints), c.m_szText) << c.m_szKind << " " << c.m_dPoints;
+  EXPECT_EQ(RangedText(int64_t{1} << 40, kAngleRange), L"2147483647");
+  EXPECT_EQ(RangedText(0, kSlideSizeRange), L"914400");
+}
+
 // Slides take 1 to 56 inches per side: pages inside keep their exact size, pages outside
 // scale as a whole, and a page too narrow for any factor has its short side clamped.
 TEST(FitSlideSize, KeepsPagesInsideTheRangeAndScalesOthersByOneFactor) {

@@ -80,6 +80,22 @@ TEST(ZipFolder, EachFolderEntryPrecedesItsWholeSubtreeAndThePackedFolderHasNone)
   }
 }
 
+// Packing files only gives the same file entries in the same order, and no folder entry:
+// not for a folder with files, not for an empty one.
+TEST(ZipFolder, PackingFilesOnlyLeavesOutEveryFolderEntry) {
+  TempDir dir;
+  BuildTree(dir / "tree");
+  const Archive withFolders = PackTree(dir);
+  ASSERT_EQ(ZipFolderFiles(dir.Wide("files.pptx"), dir.Wide("tree")), 0);
+  const Archive filesOnly = Parse(ReadBytes(dir / "files.pptx"));
+  std::vector<std::string> expected, names;
+  for (const Entry& e : withFolders.entries)
+    if (!e.central.name.ends_with('/')) expected.push_back(e.central.name + ":" + e.data);
+  for (const Entry& e : filesOnly.entries) names.push_back(e.central.name + ":" + e.data);
+  EXPECT_EQ(names, expected);
+  EXPECT_EQ(filesOnly.entries.size(), kTreeFiles.size());
+}
+
 TEST(ZipFolder, FileEntriesCarryIdenticalLocalAndCentralFieldsAndTheirData) {
   TempDir dir;
   BuildTree(dir / "tree");
