@@ -13,6 +13,8 @@ packages=(
   libreoffice-impress poppler-utils
   qt6-base-dev qt6-qpa-plugins xvfb xauth
   dpkg-dev desktop-file-utils appstream
+  libtesseract-dev tesseract-ocr-eng tesseract-ocr-osd
+  fonts-lmodern fonts-crosextra-carlito fonts-crosextra-caladea fonts-noto-cjk
 )
 
 SUDO=""

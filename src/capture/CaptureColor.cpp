@@ -16,9 +16,6 @@ int ToByte(float fraction) {
   return fraction >= 1 ? 255 : static_cast<int>(fraction * 255);
 }
 
-int CompositeOverWhite(float channel, int alpha) {
-  const int scaled = std::min(255, (ToByte(channel) * 255) >> 8);
-  return alpha * scaled + (255 - alpha) * 255;
-}
+int CompositeOverWhite(float channel, int alpha) { return alpha * ToByte(channel) + (255 - alpha) * 255; }
 
 }  // namespace capture

@@ -96,4 +96,20 @@ constexpr float kMinPictureSide = 0.1f;
 // spanning it horizontally) links the word.
 constexpr double kLinkMinWordCover = 0.9;
 
+// Ratio of font sizes: a word at most this size of its line's largest words, raised or
+// lowered against them, is a superscript or a subscript.
+constexpr double kScriptSizeRatio = 0.8;
+// Fraction of the line's main height: how far a superscript's bottom stands above the
+// line's bottom, or a subscript's top below the line's top.
+constexpr float kScriptShift = 0.2f;
+// Baseline shifts of superscripts and subscripts, thousandths of a percent of the size.
+constexpr int32_t kSuperscriptBaseline = 30000;
+constexpr int32_t kSubscriptBaseline = -25000;
+
+// Glyphs of one width range of a font that the stated widths read at most (a range in a
+// hostile file may span every code).
+constexpr int kMaxStatedWidthRange = 65536;
+// Resource dictionaries (the page's, its forms') whose fonts the stated widths read.
+constexpr size_t kMaxStatedWidthResources = 1000;
+
 }  // namespace capture

@@ -7,6 +7,7 @@
 #include "capture/text/LineAssembly.h"
 #include "capture/text/SpanPage.h"
 #include "model/TextPage.h"
+#include "ocr/PageRecognition.h"
 #include "pdf/MuInterface.h"
 
 namespace {
@@ -14,8 +15,8 @@ namespace {
 // Engine frame: plays the list through the text capture device. Errors inside the play
 // are absorbed: whatever was captured before them stays. False when text was lost.
 bool PlayText(fz_context* ctx, fz_display_list* list, capture::StyleSheet& sheet, capture::SpanPage& spans,
-              capture::GlyphNameState& glyphNames, fz_cookie* cookie) {
-  fz_device* dev = capture::NewTextCaptureDevice(ctx, sheet, spans, glyphNames);
+              capture::GlyphNameState& glyphNames, const capture::CStatedWidths& widths, fz_cookie* cookie) {
+  fz_device* dev = capture::NewTextCaptureDevice(ctx, sheet, spans, glyphNames, widths);
   if (!dev) return false;
   bool complete = false;
   fz_var(complete);
@@ -36,6 +37,16 @@ std::string LostParts(bool textComplete, bool graphicsComplete) {
   return textComplete ? "its graphics" : "its text";
 }
 
+// The non-space characters of the page's text layer, for the choice of scanned pages.
+int CountTextCharacters(const capture::SpanPage& spans) {
+  int count = 0;
+  for (const auto& block : spans.m_vecBlocks)
+    for (const auto& line : block.m_vecLines)
+      for (const auto& span : line.m_vecSpans)
+        for (const auto& c : span.m_vecChars) count += c.m_nUnicode != 0x20 ? 1 : 0;
+  return count;
+}
+
 }  // namespace
 
 CPageCapture::CPageCapture(CMuInterface& document) : CPageCapture(document, std::make_unique<CFontMap>()) {}
@@ -49,6 +60,7 @@ void CPageCapture::BeginDocument() { m_glyphNames = capture::GlyphNameState{}; }
 
 nsPDFData::CTextPage* CPageCapture::LoadPage(int n, const CCaptureOptions& options) {
   m_strWarning.clear();
+  m_strRecognitionFailure.clear();
   nsPDFData::CTextPage* page = m_document.ReplacePageModel();
   CMuInterface::CPageRecording recording;
   if (!m_document.BeginPage(n, recording)) {
@@ -65,10 +77,22 @@ nsPDFData::CTextPage* CPageCapture::LoadPage(int n, const CCaptureOptions& optio
   capture::StyleSheet sheet;
   capture::SpanPage spans;
   spans.m_mediaBox = capture::Rect{bound.x0, bound.y0, bound.x1, bound.y1};
-  const bool textComplete = PlayText(ctx, recording.m_pList, sheet, spans, m_glyphNames, recording.m_pCookie);
+  capture::CStatedWidths widths;
+  widths.Load(ctx, recording.m_pPage);
+  const bool textComplete =
+      PlayText(ctx, recording.m_pList, sheet, spans, m_glyphNames, widths, recording.m_pCookie);
   bool graphicsComplete = true;
   if (!m_document.PageTripped()) {
     capture::AssembleLines(*page, spans, m_pFontMap.get());
+    // Recognised words join the page before the layout analysis, which lays them out as
+    // any captured words.
+    if (options.m_nOcrMode != OCR_OFF) {
+      if (!m_pRecognizer) m_pRecognizer = std::make_unique<ocr::CPageRecognizer>();
+      const ocr::CRecognitionInput input{ctx, recording.m_pList, bound, recording.m_pCookie,
+                                         CountTextCharacters(spans), spans.m_nNextOrder};
+      if (m_pRecognizer->RecognizePage(input, options, *page) == ocr::PAGE_RECOGNITION_FAILED)
+        m_strRecognitionFailure = "page " + std::to_string(n) + " (" + m_pRecognizer->FailureReason() + ")";
+    }
     if (options.m_fnAnalyzeLayout) options.m_fnAnalyzeLayout(*page);
     page->m_fWidth = bound.x1;
     page->m_fHeight = bound.y1;

@@ -1,7 +1,8 @@
 #pragma once
 // CPageCapture: the page capture pipeline over one document interface. Each page is
 // recorded once into a display list; the text capture device plays it into words and
-// lines, the layout analysis the job asked for regroups them, and (when asked for) the
+// lines, text recognition (when asked for) reads the words of a scanned page from its
+// pixels, the layout analysis the job asked for regroups them, and (when asked for) the
 // graphics pass adds paths, pictures and links.
 
 #include <memory>
@@ -12,6 +13,10 @@
 
 class CFontMap;
 class CMuInterface;
+
+namespace ocr {
+class CPageRecognizer;
+}
 
 namespace nsPDFData {
 class CTextPage;
@@ -40,6 +45,11 @@ class CPageCapture {
   // part of its text"); empty when it was read whole. The page keeps what was captured.
   const std::string& GetLastWarning() const { return m_strWarning; }
 
+  // Which page the last page loaded is and why its text could not be recognised ("page 3
+  // (its text recognition ran out of time)"); empty when it was recognised or needed no
+  // recognition. The page keeps its picture and whatever text it had.
+  const std::string& GetRecognitionFailure() const { return m_strRecognitionFailure; }
+
   const CFontMap& FontMap() const { return *m_pFontMap; }
 
  private:
@@ -47,4 +57,6 @@ class CPageCapture {
   std::unique_ptr<CFontMap> m_pFontMap;   // output font names
   capture::GlyphNameState m_glyphNames;   // glyph-name numbering, decided once per document
   std::string m_strWarning;               // what the last page lost; empty when nothing
+  std::unique_ptr<ocr::CPageRecognizer> m_pRecognizer;  // text recognition; made for the first page that asks
+  std::string m_strRecognitionFailure;    // why the last page's recognition failed; empty when it did not
 };

@@ -183,13 +183,19 @@ class CPageNotes {
   std::wstring m_strReasons;
 };
 
-// What the done message tells of the pages: those left blank, then those read in part.
-std::wstring DoneMessage(const CPageNotes& blanks, const CPageNotes& partial) {
+// What the done message tells of the pages: those left blank, those read in part, then
+// the scanned pages left as pictures because their text could not be recognised.
+std::wstring DoneMessage(const CPageNotes& blanks, const CPageNotes& partial, const CPageNotes& unrecognized) {
   std::wstring message = blanks.Message(L" page could not be read and was left blank",
                                         L" pages could not be read and were left blank");
-  const std::wstring partly = partial.Message(L" page was read only in part", L" pages were read only in part");
-  if (!message.empty() && !partly.empty()) message += L" ";
-  return message + partly;
+  for (const std::wstring& more :
+       {partial.Message(L" page was read only in part", L" pages were read only in part"),
+        unrecognized.Message(L" page was kept as a picture without its text",
+                             L" pages were kept as pictures without their text")}) {
+    if (!message.empty() && !more.empty()) message += L" ";
+    message += more;
+  }
+  return message;
 }
 
 }  // namespace
@@ -211,10 +217,13 @@ int ConvertFile(const CConvertJob& job, CJobContext& context, std::wstring& mess
   if (opened < 0) return Fail(context, job, writer, DescribeOpenFailure(opened, EOpenFailureWording::Job), message);
   if (!begun) return Fail(context, job, writer, writer.m_strError, message);
 
-  const CCaptureOptions options = CaptureOptionsForKind(job.m_nKind, job.m_nWriterMode);
+  CCaptureOptions options = CaptureOptionsForKind(job.m_nKind, job.m_nWriterMode);
+  options.m_nOcrMode = job.m_nOcrMode;
+  options.m_strOcrLanguages = job.m_strOcrLanguages;
   nsPDFData::CTextPage blank;  // stands in for pages that cannot be read
   CPageNotes blanks;            // pages that could not be read
   CPageNotes partial;           // pages read only in part
+  CPageNotes unrecognized;      // scanned pages whose text could not be recognised
   for (size_t i = 0; i < n; ++i) {
     doc.m_bReleasePages = true;
     nsPDFData::CTextPage* page = context.m_capture.LoadPage(job.m_vecPages[i], options);
@@ -222,8 +231,10 @@ int ConvertFile(const CConvertJob& job, CJobContext& context, std::wstring& mess
       blanks.Add(doc.GetLastError());
       FillBlankPage(doc, job.m_vecPages[i], blank);
       page = &blank;
-    } else if (!context.m_capture.GetLastWarning().empty()) {
-      partial.Add(context.m_capture.GetLastWarning());
+    } else {
+      if (!context.m_capture.GetLastWarning().empty()) partial.Add(context.m_capture.GetLastWarning());
+      if (!context.m_capture.GetRecognitionFailure().empty())
+        unrecognized.Add(context.m_capture.GetRecognitionFailure());
     }
     SendProgress(control, job, static_cast<int>(2 * i + 1), n);
     if (control.IsCancelRaised()) return Cancel(context, job, writer);
@@ -246,6 +257,6 @@ int ConvertFile(const CConvertJob& job, CJobContext& context, std::wstring& mess
   }
   // A text job with nothing to write gives its reserved name back.
   if (!IsFolderKind(job.m_nKind)) ReleaseOutputPath(job.m_strOutputPath);
-  message = DoneMessage(blanks, partial);
+  message = DoneMessage(blanks, partial, unrecognized);
   return CONVERT_DONE;
 }

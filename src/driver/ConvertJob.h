@@ -25,4 +25,6 @@ struct CConvertJob {
   int32_t m_nImageDpi = 0;           // page image resolution; 96 for page images, else 0
   int32_t m_nItemIndex = 0;          // 1-based file-list index; names the job in notifications
   std::array<int32_t, 4> m_arrSheetOptions{};  // spreadsheet options; 0 for other kinds
+  int32_t m_nOcrMode = 0;            // text recognition of scanned pages, an EOcrMode; off unless asked
+  std::string m_strOcrLanguages = "eng";  // recognition languages joined by '+', e.g. "eng+deu"
 };

@@ -17,5 +17,7 @@ bool BuildJob(const CJobRequest& request, const std::wstring& outputFolder, CCon
   job.m_nImageDpi = request.m_nKind == KIND_IMAGE ? request.m_nImageDpi : 0;
   if (request.m_nKind == KIND_EXCEL || request.m_nKind == KIND_CSV) job.m_arrSheetOptions = request.m_arrSheetOptions;
   job.m_nItemIndex = request.m_nItemIndex;
+  job.m_nOcrMode = request.m_nOcrMode;
+  job.m_strOcrLanguages = request.m_strOcrLanguages;
   return true;
 }

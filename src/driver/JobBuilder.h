@@ -22,6 +22,8 @@ struct CJobRequest {
   int32_t m_nImageDpi = 0;          // page image resolution; used by the page-image kind only
   int32_t m_nItemIndex = 0;         // 1-based list index
   std::array<int32_t, 4> m_arrSheetOptions{};  // options of the spreadsheet kind requested
+  int32_t m_nOcrMode = 0;           // text recognition of scanned pages, an EOcrMode (the programs' setting)
+  std::string m_strOcrLanguages = "eng";  // recognition languages joined by '+'
 };
 
 // Fills `job` for `request`, reserving its output name in `outputFolder` (the reservation

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "layout/FindContainedText.h"
+#include "layout/OrderColumnsAtGutters.h"
 #include "layout/LayoutParameters.h"
 #include "layout/MergeDuplicateWords.h"
 #include "model/LayoutBoxes.h"
@@ -40,6 +41,9 @@ void JoinLineFragments(nsPDFData::CTextPage& page) {
   TextList& blocks = page.m_lstTextLines;
   blocks.sort([](CTextBase* a, CTextBase* b) { return OrderKey(a) < OrderKey(b); });
   if (blocks.size() < 2) return;
+  // Lines drawn row by row across a column gutter are put column by column first, so
+  // that no join crosses the gutter.
+  OrderColumnsAtGutters(page);
 
   auto itPrevious = blocks.begin();
   auto itCurrent = std::next(itPrevious);

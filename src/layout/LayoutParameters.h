@@ -21,6 +21,14 @@ constexpr float kJoinMaxOverlapPoints = 10.0f;
 // that leaves the flow instead of joining.
 constexpr double kJoinInitialHeightRatio = 2.5;
 
+// ---- OrderColumnsAtGutters: white channels between columns ----
+
+// Lines whose gaps line up in one white channel before it is a column gutter.
+constexpr size_t kGutterMinLines = 3;
+// Fraction of the page width: the median width of the text on each side of a gutter is at
+// least this, which tells columns apart from tab stops (a table of contents' page numbers).
+constexpr float kGutterMinSideWidth = 0.2f;
+
 // ---- MergeOverlappingBlocks: blocks that share lines become one band ----
 
 // Fraction of the smaller block height: blocks overlapping vertically by more merge.

@@ -45,6 +45,12 @@ class CTextWord : public CTextBase {
   double m_dBlue = 0;
   double m_dAlpha = 1.0;       // the capture sets 255.0
   int32_t m_nOrder = 0;        // index of the word's span among the page's non-blank spans
+  int32_t m_nBaseline = 0;     // shift against its line in thousandths of a percent: 30000
+                               // for a superscript, -25000 for a subscript, 0 on the line
+  // Text recognition: the word was read from the page's pixels (a scanned page), not taken
+  // from its text layer; the graphics pass paints its pixels over in the page picture.
+  bool m_bRecognized = false;
+  float m_fConfidence = 0;     // the recogniser's confidence in it, 0..100; 0 for text-layer words
 };
 
 // Horizontal white space between the columns of a block, built by the layout analysis.
@@ -75,13 +81,14 @@ struct CPathSeg {
   float m_fX1 = 0, m_fY1 = 0;    // end point, points
   float m_fCX1 = 0, m_fCY1 = 0;  // first Bezier control point; the start point on lines
   float m_fCX2 = 0, m_fCY2 = 0;  // second Bezier control point; the start point on lines
-  double m_dRed = 0, m_dGreen = 0, m_dBlue = 0;  // stroke colour 0..255, composited over white
+  double m_dRed = 0, m_dGreen = 0, m_dBlue = 0;  // stroke colour 0..255
   double m_dStrokeAlpha = 0;     // 255.0 when stroked, 0.0 otherwise
   float m_fLineWidth = 1.0f;     // stroke width in user-space units
   float m_fX = 0, m_fY = 0, m_fWidth = 0, m_fHeight = 0;  // box, points; set on thin-rectangle lines
   uint8_t m_bCurve = 0;          // cubic Bezier
   uint8_t m_bStroked = 0;
   int32_t m_nDash = 0;           // dash style code 0..4; 0 solid
+  double m_dStrokeOpacity = 1.0; // the stroke's opacity 0..1, its transparency groups' included
 };
 
 // One captured subpath with its paint.
@@ -92,7 +99,7 @@ struct CPathObj {
   ~CPathObj();
 
   std::vector<CPathSeg*> m_vecSegs;  // segments in drawing order; owned
-  double m_dRed = 0, m_dGreen = 0, m_dBlue = 0;  // fill colour 0..255, composited over white
+  double m_dRed = 0, m_dGreen = 0, m_dBlue = 0;  // fill colour 0..255
   double m_dFillAlpha = 1.0;         // 255.0 when filled, 0.0 when not
   uint8_t m_bFilled = 1;
   float m_fX = 0, m_fY = 0, m_fWidth = 0, m_fHeight = 0;  // box, points
@@ -100,6 +107,7 @@ struct CPathObj {
   int32_t m_nOrder = 0;              // drawing order, shared numbering with pictures
   int32_t m_nLinkType = -1;          // not set by the capture
   std::wstring m_strLinkTarget;      // not set by the capture
+  double m_dFillOpacity = 1.0;       // the fill's opacity 0..1, its transparency groups' included
 };
 
 // One picture region.

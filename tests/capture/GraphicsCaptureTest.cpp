@@ -130,7 +130,7 @@ TEST_F(GraphicsCaptureTest, ThinFilledRectangleBecomesStrokedLineAlongItsBottom)
   EXPECT_NEAR(line.m_fLineWidth, 0.6667, 0.001);  // its height in raster pixels, not points
   EXPECT_EQ(line.m_bStroked, 1);
   EXPECT_EQ(line.m_dStrokeAlpha, 255.0);
-  EXPECT_EQ(line.m_dRed, 254.0);  // the fill colour, as compositing gives full red
+  EXPECT_EQ(line.m_dRed, 255.0);  // the fill colour: full red stays full
   EXPECT_EQ(line.m_dGreen, 0.0);
   EXPECT_GT(line.m_fWidth, 199);  // the line keeps the rectangle's box
   EXPECT_GT(line.m_fHeight, 0);
@@ -142,12 +142,12 @@ TEST_F(GraphicsCaptureTest, FillAndStrokeOfOneOperatorMakeOneStrokedFilledPath) 
   const CPathObj& path = *page->m_vecPaths[0];
   EXPECT_EQ(path.m_bFilled, 1);
   EXPECT_EQ(path.m_dFillAlpha, 255.0);
-  EXPECT_EQ(path.m_dBlue, 254.0);
+  EXPECT_EQ(path.m_dBlue, 255.0);
   EXPECT_EQ(path.m_dRed, 0.0);
   ASSERT_EQ(path.m_vecSegs.size(), 4u);
   for (const CPathSeg* seg : path.m_vecSegs) {
     EXPECT_EQ(seg->m_bStroked, 1);
-    EXPECT_EQ(seg->m_dRed, 254.0);
+    EXPECT_EQ(seg->m_dRed, 255.0);
     EXPECT_EQ(seg->m_dBlue, 0.0);
     EXPECT_FLOAT_EQ(seg->m_fLineWidth, 2);
     EXPECT_EQ(seg->m_bCurve, 0);
@@ -167,10 +167,10 @@ TEST_F(GraphicsCaptureTest, EverySubpathIsOnePathAndOnlyTheLastIsClosedImplicitl
     const CPathObj& path = *page->m_vecPaths[i];
     EXPECT_EQ(path.m_vecSegs.size(), segments[i]) << i;
     EXPECT_EQ(path.m_nOrder, page->m_vecPaths[0]->m_nOrder);
-    EXPECT_EQ(path.m_dGreen, 254.0);
+    EXPECT_EQ(path.m_dGreen, 255.0);
     EXPECT_EQ(path.m_bFilled, 1);
     // The outline belongs to every subpath of the filled operator.
-    for (const CPathSeg* seg : path.m_vecSegs) EXPECT_EQ(seg->m_dBlue, 254.0) << i;
+    for (const CPathSeg* seg : path.m_vecSegs) EXPECT_EQ(seg->m_dBlue, 255.0) << i;
   }
   const CPathSeg& closing = *page->m_vecPaths[2]->m_vecSegs.back();
   EXPECT_NEAR(closing.m_fX1, 200, 0.01);

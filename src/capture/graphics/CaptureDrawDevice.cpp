@@ -64,6 +64,22 @@ class CCaptureDraw {
   }
 
   void BeginMaskDefinition() noexcept { PushSwitch(SwitchEntry{m_bRecording, false, fz_empty_rect}); }
+
+  // Transparency groups multiply the opacity of everything drawn inside them.
+  void BeginGroup(float alpha) noexcept {
+    try {
+      m_vecGroupOpacities.push_back(GroupOpacity() * alpha);
+    } catch (...) {
+      ++m_nLostGroups;
+    }
+  }
+  void EndGroup() noexcept {
+    if (m_nLostGroups > 0)
+      --m_nLostGroups;
+    else if (!m_vecGroupOpacities.empty())
+      m_vecGroupOpacities.pop_back();
+  }
+  float GroupOpacity() const { return m_vecGroupOpacities.empty() ? 1.0f : m_vecGroupOpacities.back(); }
   void EndMaskDefinition() noexcept { PopSwitch(); }
 
   void RecordFill(fz_context* ctx, const fz_path* path, fz_matrix ctm, fz_colorspace* cs, const float* color,
@@ -123,6 +139,8 @@ class CCaptureDraw {
   std::vector<fz_rect> m_vecClips;     // device-space clip areas, innermost last
   int m_nLostClips = 0;                // clips pushed while out of memory
   std::vector<SwitchEntry> m_vecSwitches;
+  std::vector<float> m_vecGroupOpacities;  // opacity of the groups open, product so far
+  int m_nLostGroups = 0;               // groups whose opacity could not be stored
   int m_nLostSwitches = 0;
   int32_t m_nPictures = 0;             // pictures recorded so far
   uint64_t m_nCalls = 0;               // device calls so far
@@ -149,7 +167,9 @@ void CCaptureDraw::RecordFill(fz_context* ctx, const fz_path* path, fz_matrix ct
     const int32_t order = TakeNumber(ctx, path, ctm, true);
     if (fz_is_empty_rect(fz_intersect_rect(BoundPath(ctx, path, nullptr, ctm), Clip()))) return;
     RecordedPath templ;
-    PaintOverWhite(ctx, cs, color, alpha, params, templ.m_afFill);
+    // The colour as painted opaque; the opacity goes with it, for the fill's own alpha.
+    PaintOverWhite(ctx, cs, color, 1.0f, params, templ.m_afFill);
+    templ.m_fFillOpacity = alpha * GroupOpacity();
     templ.m_nFilled = 1;
     templ.m_nOrder = order;
     RecordedSegment segment;
@@ -175,6 +195,7 @@ bool CCaptureDraw::MergeStrokeIntoFill(int32_t order, const RecordedSegment& str
     if (record.m_nOrder != order) continue;
     for (RecordedSegment& s : record.m_vecSegments) {
       std::copy(stroke.m_afStroke, stroke.m_afStroke + 3, s.m_afStroke);
+      s.m_fStrokeOpacity = stroke.m_fStrokeOpacity;
       s.m_nStroked = 1;
       s.m_nDash = stroke.m_nDash;
       s.m_fLineWidth = stroke.m_fLineWidth;
@@ -191,7 +212,8 @@ void CCaptureDraw::RecordStroke(fz_context* ctx, const fz_path* path, const fz_s
     const int32_t order = TakeNumber(ctx, path, ctm, false);
     if (fz_is_empty_rect(fz_intersect_rect(BoundPath(ctx, path, stroke, ctm), Clip()))) return;
     RecordedSegment segment;
-    PaintOverWhite(ctx, cs, color, alpha, params, segment.m_afStroke);
+    PaintOverWhite(ctx, cs, color, 1.0f, params, segment.m_afStroke);
+    segment.m_fStrokeOpacity = alpha * GroupOpacity();
     segment.m_nStroked = 1;
     const float expansion = fz_matrix_expansion(ctm);
     segment.m_fLineWidth = stroke->linewidth;
@@ -425,13 +447,13 @@ void CaptureDrawDevice_end_mask(fz_context* ctx, fz_device* dev) {
 
 void CaptureDrawDevice_begin_group(fz_context* ctx, fz_device* dev, fz_rect area, fz_colorspace* cs, int isolated,
                                    int knockout, int blendmode, float alpha) {
-  Begin(dev);
+  Begin(dev).BeginGroup(alpha);
   Forward(ctx, DataOf(dev),
           [&](fz_device* inner) { fz_begin_group(ctx, inner, area, cs, isolated, knockout, blendmode, alpha); });
 }
 
 void CaptureDrawDevice_end_group(fz_context* ctx, fz_device* dev) {
-  Begin(dev);
+  Begin(dev).EndGroup();
   Forward(ctx, DataOf(dev), [&](fz_device* inner) { fz_end_group(ctx, inner); });
 }
 

@@ -33,6 +33,7 @@ std::unique_ptr<nsPDFData::CPathSeg> ConvertSegment(const RecordedSegment& recor
   seg->m_dRed = ClampChannel(recorded.m_afStroke[0]);
   seg->m_dGreen = ClampChannel(recorded.m_afStroke[1]);
   seg->m_dBlue = ClampChannel(recorded.m_afStroke[2]);
+  seg->m_dStrokeOpacity = std::clamp(static_cast<double>(recorded.m_fStrokeOpacity), 0.0, 1.0);
   seg->m_dStrokeAlpha = recorded.m_nStroked ? 255.0 : 0.0;
   seg->m_fLineWidth = recorded.m_fLineWidth;
   SetBox(seg->m_fX, seg->m_fY, seg->m_fWidth, seg->m_fHeight, recorded.m_box);
@@ -86,6 +87,7 @@ std::unique_ptr<nsPDFData::CPathObj> ConvertPath(const RecordedPath& recorded, f
   path->m_dRed = ClampChannel(recorded.m_afFill[0]);
   path->m_dGreen = ClampChannel(recorded.m_afFill[1]);
   path->m_dBlue = ClampChannel(recorded.m_afFill[2]);
+  path->m_dFillOpacity = std::clamp(static_cast<double>(recorded.m_fFillOpacity), 0.0, 1.0);
   path->m_bFilled = recorded.m_nFilled ? 1 : 0;
   path->m_dFillAlpha = recorded.m_nFilled ? 255.0 : 0.0;
   SetBox(path->m_fX, path->m_fY, path->m_fWidth, path->m_fHeight, recorded.m_box);

@@ -30,7 +30,8 @@ struct RecordedSegment {
   DeviceBox m_box;              // zero except on the line that replaces a thin rectangle
   DevicePoint m_start, m_end;
   DevicePoint m_control1, m_control2;  // a straight segment repeats its start point
-  float m_afStroke[3] = {0, 0, 0};     // 0..255 composited over white; 0 when not stroked
+  float m_afStroke[3] = {0, 0, 0};     // 0..255; 0 when not stroked
+  float m_fStrokeOpacity = 1.0f;       // the stroke's opacity, its groups' included, 0..1
   float m_fLineWidth = 1.0f;    // user-space stroke width; 1.0 on fill segments
   int32_t m_nCurve = 0;         // 1 for a cubic Bezier segment
   int32_t m_nStroked = 0;
@@ -40,7 +41,8 @@ struct RecordedSegment {
 // One subpath of a fill or stroke operation.
 struct RecordedPath {
   std::vector<RecordedSegment> m_vecSegments;  // in path order
-  float m_afFill[3] = {0, 0, 0};  // 0..255 composited over white; 0 for stroke-only paths
+  float m_afFill[3] = {0, 0, 0};  // 0..255; 0 for stroke-only paths
+  float m_fFillOpacity = 1.0f;    // the fill's opacity, its groups' included, 0..1
   int32_t m_nClosed = 0;          // the subpath ended with a close operator
   int32_t m_nFilled = 0;          // 1 for fills, 0 for stroke-only paths
   DeviceBox m_box;

@@ -2,15 +2,18 @@
 
 #include <mupdf/fitz.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <new>
+#include <vector>
 
 #include "capture/graphics/CaptureDrawDevice.h"
 #include "capture/graphics/CaptureRecords.h"
 #include "capture/graphics/LinkCapture.h"
 #include "capture/graphics/PageFinishing.h"
 #include "capture/graphics/PictureExport.h"
+#include "model/LayoutTree.h"
 #include "model/TextPage.h"
 #include "pdf/PageGuard.h"
 
@@ -41,6 +44,29 @@ fz_pixmap* NewWhitePixmap(fz_context* ctx, fz_irect box) {
     pix = nullptr;
   }
   return pix;
+}
+
+// Points: how far a glyph path may stick out of its recognised word's box and still go.
+constexpr float kGlyphPathMargin = 1.0f;
+
+struct WordBox {
+  float x0, y0, x1, y1;
+};
+
+void CollectRecognizedBoxes(const nsPDFData::CTextLine& line, std::vector<WordBox>& boxes) {
+  for (const nsPDFData::CTextWord& word : nsPDFData::Words(line))
+    if (word.m_bRecognized)
+      boxes.push_back({word.m_fX - kGlyphPathMargin, word.m_fY - kGlyphPathMargin,
+                       word.m_fX + word.m_fWidth + kGlyphPathMargin, word.m_fY + word.m_fHeight + kGlyphPathMargin});
+  for (const nsPDFData::CTextLine& child : nsPDFData::ChildLines(line)) CollectRecognizedBoxes(child, boxes);
+}
+
+bool InsideAny(const nsPDFData::CPathObj& path, const std::vector<WordBox>& boxes) {
+  for (const WordBox& box : boxes)
+    if (path.m_fX >= box.x0 && path.m_fY >= box.y0 && path.m_fX + path.m_fWidth <= box.x1 &&
+        path.m_fY + path.m_fHeight <= box.y1)
+      return true;
+  return false;
 }
 
 // The page guard's watchdog raises the flag from its own thread.
@@ -113,10 +139,24 @@ bool MakePageBitmap(fz_context* ctx, fz_pixmap* raster, nsPDFData::CImageObj& bi
   return true;
 }
 
+void DropPathsUnderRecognizedWords(nsPDFData::CTextPage& page) {
+  std::vector<WordBox> boxes;
+  for (const nsPDFData::CTextLine& block : nsPDFData::Blocks(page)) CollectRecognizedBoxes(block, boxes);
+  for (const auto* floating : page.m_vecFloatTexts)
+    if (floating->m_pLine) CollectRecognizedBoxes(*floating->m_pLine, boxes);
+  if (boxes.empty()) return;
+  std::erase_if(page.m_vecPaths, [&](nsPDFData::CPathObj* path) {
+    if (!InsideAny(*path, boxes)) return false;
+    delete path;
+    return true;
+  });
+}
+
 bool RunGraphicsPass(fz_context* ctx, fz_display_list* list, fz_rect pageBound, fz_page* enginePage,
                      nsPDFData::CTextPage& page, bool exportPictures, fz_cookie* cookie) {
   const bool complete = CaptureGraphics(ctx, list, pageBound, page, cookie);
   if (Aborted(cookie)) return complete;
+  DropPathsUnderRecognizedWords(page);
   FinishPage(page);
   CaptureLinks(ctx, enginePage, page);
   if (!exportPictures || page.m_lstImages.empty()) return complete;
@@ -126,7 +166,9 @@ bool RunGraphicsPass(fz_context* ctx, fz_display_list* list, fz_rect pageBound, 
   const bool made = MakePageBitmap(ctx, raster, bitmap);
   // The bitmap is a copy: the raster's memory goes back before the pictures are encoded.
   fz_drop_pixmap(ctx, raster);
-  if (made) ExportPictures(page, bitmap);
+  if (!made) return complete;
+  PaintOverRecognizedWords(page, bitmap);
+  ExportPictures(page, bitmap);
   return complete;
 }
 

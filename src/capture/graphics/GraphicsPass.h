@@ -31,9 +31,14 @@ fz_pixmap* NewGraphicsRaster(fz_context* ctx, fz_display_list* list, fz_rect pag
 // does not fit the record.
 bool MakePageBitmap(fz_context* ctx, fz_pixmap* raster, nsPDFData::CImageObj& bitmap);
 
+// Drops the paths lying wholly inside a recognised word's box (give or take a point): the
+// outlines of glyphs drawn as paths, which the recognised word now shows as text.
+void DropPathsUnderRecognizedWords(nsPDFData::CTextPage& page);
+
 // The whole pass over a recorded page: paths and pictures into `page`, page finishing,
 // links from `enginePage`, and, when `exportPictures` (false keeps their boxes only), the
-// pictures' JPEG data.
+// pictures' JPEG data. Recognised words are taken out of the page's graphics first: glyph
+// paths under them go, and their pixels are painted over before the pictures are cut.
 // A page without pictures is never rasterised. Engine errors end here; the page keeps
 // whatever was captured. Every play passes `cookie` (may be null); once it is aborted the
 // pass stops and the caller is expected to drop the page. False when the recording of

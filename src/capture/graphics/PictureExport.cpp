@@ -1,11 +1,14 @@
 #include "capture/graphics/PictureExport.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 #include "capture/graphics/JpegEncoder.h"
+#include "model/LayoutTree.h"
 #include "model/TextPage.h"
 
 namespace capture {
@@ -15,6 +18,11 @@ namespace {
 using nsPDFData::CImageObj;
 
 constexpr float kPixelsPerPoint = 1.3333334f;  // 96 / 72, as the raster was scaled
+// Raster pixels: a recognised word is painted over this far beyond its box, which covers
+// the edge pixels its glyphs blend into the paper ...
+constexpr int32_t kPaintMargin = 1;
+// ... with the median colour of a band this wide around the painted box.
+constexpr int32_t kBackgroundBand = 2;
 
 // A rectangle of raster pixels: columns left..right-1, rows top..bottom-1.
 struct PixelRect {
@@ -84,7 +92,64 @@ void CopyCrop(CImageObj& picture, const CImageObj& bitmap, int32_t rasterWidth, 
   picture.m_fHeight = float(height);
 }
 
+// The median colour of the band around `rect`: the background a recognised word lies on.
+// White when the band lies off the raster.
+void BackgroundAround(const CImageObj& bitmap, int32_t width, int32_t height, const PixelRect& rect,
+                      uint8_t colour[3]) {
+  std::vector<uint8_t> channels[3];
+  for (int32_t y = rect.top - kBackgroundBand; y < rect.bottom + kBackgroundBand; ++y) {
+    if (y < 0 || y >= height) continue;
+    const bool bandRow = y < rect.top || y >= rect.bottom;
+    for (int32_t x = rect.left - kBackgroundBand; x < rect.right + kBackgroundBand; ++x) {
+      if (x < 0 || x >= width || (!bandRow && x >= rect.left && x < rect.right)) continue;
+      const uint8_t* pixel = bitmap.m_pData + (size_t(y) * size_t(width) + size_t(x)) * 3;
+      for (int c = 0; c < 3; ++c) channels[c].push_back(pixel[c]);
+    }
+  }
+  for (int c = 0; c < 3; ++c) {
+    if (channels[c].empty()) {
+      colour[c] = 255;
+      continue;
+    }
+    auto middle = channels[c].begin() + std::ptrdiff_t(channels[c].size() / 2);
+    std::nth_element(channels[c].begin(), middle, channels[c].end());
+    colour[c] = *middle;
+  }
+}
+
+void PaintOver(CImageObj& bitmap, int32_t width, int32_t height, const nsPDFData::CTextWord& word) {
+  PixelRect rect;
+  rect.left = ClampPixel(std::trunc(word.m_fX * kPixelsPerPoint) - kPaintMargin, width);
+  rect.top = ClampPixel(std::trunc(word.m_fY * kPixelsPerPoint) - kPaintMargin, height);
+  rect.right = ClampPixel(std::ceil((word.m_fX + word.m_fWidth) * kPixelsPerPoint) + kPaintMargin, width);
+  rect.bottom = ClampPixel(std::ceil((word.m_fY + word.m_fHeight) * kPixelsPerPoint) + kPaintMargin, height);
+  if (rect.right <= rect.left || rect.bottom <= rect.top) return;
+  uint8_t colour[3];
+  BackgroundAround(bitmap, width, height, rect, colour);
+  for (int32_t y = rect.top; y < rect.bottom; ++y) {
+    uint8_t* pixel = bitmap.m_pData + (size_t(y) * size_t(width) + size_t(rect.left)) * 3;
+    for (int32_t x = rect.left; x < rect.right; ++x, pixel += 3) std::memcpy(pixel, colour, 3);
+  }
+}
+
+// Paints the recognised words of `line` and of the lines it holds, at any depth.
+void PaintOverLine(CImageObj& bitmap, int32_t width, int32_t height, const nsPDFData::CTextLine& line) {
+  for (const nsPDFData::CTextWord& word : nsPDFData::Words(line))
+    if (word.m_bRecognized) PaintOver(bitmap, width, height, word);
+  for (const nsPDFData::CTextLine& child : nsPDFData::ChildLines(line)) PaintOverLine(bitmap, width, height, child);
+}
+
 }  // namespace
+
+void PaintOverRecognizedWords(const nsPDFData::CTextPage& page, CImageObj& pageBitmap) {
+  int32_t width = 0;
+  int32_t height = 0;
+  RasterSize(pageBitmap, width, height);
+  if (width <= 0 || height <= 0) return;
+  for (const nsPDFData::CTextLine& block : nsPDFData::Blocks(page)) PaintOverLine(pageBitmap, width, height, block);
+  for (const auto* floating : page.m_vecFloatTexts)
+    if (floating->m_pLine) PaintOverLine(pageBitmap, width, height, *floating->m_pLine);
+}
 
 bool ExportPicture(CImageObj& picture, const CImageObj& pageBitmap) {
   int32_t rasterWidth = 0;

@@ -16,6 +16,12 @@ namespace capture {
 // encoding leave no data. Returns whether the picture now holds a JPEG.
 bool ExportPicture(nsPDFData::CImageObj& picture, const nsPDFData::CImageObj& pageBitmap);
 
+// Paints each recognised word of `page` (CTextWord::m_bRecognized; box in points) out of
+// `pageBitmap` with the colour of the background around it, so that the word shows once,
+// as the text over the picture. Words the recogniser was unsure of are not in the model
+// and stay in the picture. Does nothing to a bitmap it cannot read. Never fails.
+void PaintOverRecognizedWords(const nsPDFData::CTextPage& page, nsPDFData::CImageObj& pageBitmap);
+
 // Exports every picture of page.m_lstImages in list order. Never fails as a whole: pictures
 // without data are the ones the writer leaves out.
 void ExportPictures(nsPDFData::CTextPage& page, const nsPDFData::CImageObj& pageBitmap);

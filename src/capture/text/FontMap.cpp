@@ -277,6 +277,31 @@ constexpr std::wstring_view kAliasFamily = L"华文仿宋";
 constexpr std::wstring_view kAliasFace = L"STFangsong";
 
 constexpr std::wstring_view kDefaultFamily = L"Times New Roman";
+constexpr std::wstring_view kSansFamily = L"Arial";
+constexpr std::wstring_view kMonoFamily = L"Courier New";
+
+// TeX's Computer Modern faces by the Latin Modern family drawn after them (same metrics).
+struct LatinModernRow {
+  std::wstring_view m_strPrefix;  // CMR10, CMBX12, ... start with it, a digit follows
+  std::wstring_view m_strFamily;
+};
+constexpr LatinModernRow kLatinModernRows[] = {
+    {L"CMSSBX", L"Latin Modern Sans"}, {L"CMSS", L"Latin Modern Sans"},     {L"CMSLTT", L"Latin Modern Mono"},
+    {L"CMITT", L"Latin Modern Mono"},  {L"CMTT", L"Latin Modern Mono"},     {L"CMBXTI", L"Latin Modern Roman"},
+    {L"CMBXSL", L"Latin Modern Roman"}, {L"CMBX", L"Latin Modern Roman"},   {L"CMTI", L"Latin Modern Roman"},
+    {L"CMSL", L"Latin Modern Roman"},  {L"CMCSC", L"Latin Modern Roman Caps"}, {L"CMR", L"Latin Modern Roman"},
+    {L"CMB", L"Latin Modern Roman"},
+};
+
+// Installed family names shorter than this match only in their own case.
+constexpr std::size_t kMinFoldedName = 4;
+
+std::wstring Folded(std::wstring_view text) {
+  std::wstring folded(text);
+  for (wchar_t& c : folded)
+    if (c >= L'a' && c <= L'z') c = static_cast<wchar_t>(c - L'a' + L'A');
+  return folded;
+}
 
 // A subset font is named "ABCDEF+RealName": seven characters with the plus sign last.
 constexpr std::size_t kSubsetPrefixLength = 7;
@@ -291,7 +316,7 @@ std::wstring WithoutSpaces(std::wstring name) {
 CFontMap::CFontMap() : CFontMap(platform::ListFontFamilies()) {}
 
 CFontMap::CFontMap(std::vector<std::wstring> installedFamilies)
-    : m_strDefaultFamily(kDefaultFamily) {
+    : m_strDefaultFamily(kDefaultFamily), m_strSansFamily(kSansFamily), m_strMonoFamily(kMonoFamily) {
   m_vecEntries.reserve(kBuiltInCount + installedFamilies.size());
   for (const BuiltInRow& row : kBuiltInRows)
     AddEntry({std::wstring(row.m_strDisplayName), std::wstring(row.m_strMatchName), {},
@@ -314,6 +339,7 @@ CFontMap::CFontMap(std::vector<std::wstring> installedFamilies)
     std::wstring compact = WithoutSpaces(family);
     if (m_mapFamilyIndex.contains(compact)) continue;
     std::wstring output = family;
+    m_vecFoldedNames.push_back(Folded(compact));
     AddEntry({std::move(family), std::move(compact), {}, std::move(output)});
   }
 }
@@ -326,7 +352,7 @@ void CFontMap::AddEntry(CFontEntry entry) {
   m_vecEntries.push_back(std::move(entry));
 }
 
-const std::wstring& CFontMap::MapFontName(std::wstring_view name) const {
+const std::wstring& CFontMap::MapFontName(std::wstring_view name, capture::EFontKind kind) const {
   std::wstring_view key = name;
   if (name.size() > kSubsetPrefixLength && name[kSubsetPrefixLength - 1] == L'+')
     key.remove_prefix(kSubsetPrefixLength);
@@ -337,14 +363,40 @@ const std::wstring& CFontMap::MapFontName(std::wstring_view name) const {
   }
   constexpr auto npos = std::wstring_view::npos;
   // PDF names carry style suffixes and vendor decorations ("Arial-BoldMT"): the first
-  // entry whose matching or display name occurs in the key wins. Case matters.
-  for (const CFontEntry& entry : m_vecEntries) {
-    const bool byMatchName =
-        !entry.m_strMatchName.empty() && key.find(entry.m_strMatchName) != npos;
-    const bool matches = byMatchName || key.find(entry.m_strDisplayName) != npos;
+  // entry whose matching or display name occurs in the key wins. The built-in rows match
+  // in the case they are written in; installed families in any case ("CMR10" and "cmr10").
+  const std::wstring foldedKey = Folded(key);
+  for (std::size_t i = 0; i < m_vecEntries.size(); ++i) {
+    const CFontEntry& entry = m_vecEntries[i];
+    bool matches = false;
+    if (i < kBuiltInCount) {
+      const bool byMatchName = !entry.m_strMatchName.empty() && key.find(entry.m_strMatchName) != npos;
+      matches = byMatchName || key.find(entry.m_strDisplayName) != npos;
+    } else {
+      // Short names stay case-sensitive: in capitals they turn up inside too many others.
+      const std::wstring& folded = m_vecFoldedNames[i - kBuiltInCount];
+      matches = folded.size() >= kMinFoldedName ? foldedKey.find(folded) != npos
+                                                : key.find(entry.m_strMatchName) != npos;
+    }
     if (matches) return entry.m_strFamily.empty() ? m_strDefaultFamily : entry.m_strFamily;
   }
+  if (const std::wstring* family = LatinModernFamily(foldedKey)) return *family;
+  switch (kind) {
+    case capture::EFontKind::Mono: return m_strMonoFamily;
+    case capture::EFontKind::Sans: return m_strSansFamily;
+    case capture::EFontKind::Serif: break;
+  }
   return m_strDefaultFamily;
+}
+
+const std::wstring* CFontMap::LatinModernFamily(std::wstring_view key) const {
+  for (const LatinModernRow& row : kLatinModernRows) {
+    if (key.size() <= row.m_strPrefix.size() || key.substr(0, row.m_strPrefix.size()) != row.m_strPrefix) continue;
+    if (key[row.m_strPrefix.size()] < L'0' || key[row.m_strPrefix.size()] > L'9') continue;
+    auto it = m_mapFamilyIndex.find(row.m_strFamily);
+    return it == m_mapFamilyIndex.end() ? nullptr : &m_vecEntries[it->second].m_strFamily;
+  }
+  return nullptr;
 }
 
 const std::wstring& CFontMap::MapFontFace(std::wstring_view family) const {

@@ -1,8 +1,11 @@
 #pragma once
 // CFontMap: turns the PostScript name of a PDF font (often behind a subset prefix such as
 // "ABCDEF+") into a font family the output can use: first through a built-in table of
-// well-known fonts, then through the families installed on this machine, and finally
-// "Times New Roman". Built once; afterwards read only, so any thread may read it.
+// well-known fonts, then through the families installed on this machine (in any case),
+// then TeX's Computer Modern through the Latin Modern families when they are installed,
+// and finally a family of the font's kind: "Courier New" for monospace, "Arial" for
+// sans-serif, "Times New Roman" otherwise. Built once; afterwards read only, so any thread
+// may read it.
 
 #include <cstddef>
 #include <functional>
@@ -10,6 +13,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "capture/text/FontTraits.h"
 
 // One known font: the names it is looked up by and the family the output uses for it.
 struct CFontEntry {
@@ -39,9 +44,10 @@ class CFontMap {
   CFontMap(const CFontMap&) = delete;
   CFontMap& operator=(const CFontMap&) = delete;
 
-  // The output family for the PDF font `name` (its BaseFont name). Never empty: a name
-  // that nothing matches gives "Times New Roman". Borrowed: valid as long as the map.
-  const std::wstring& MapFontName(std::wstring_view name) const;
+  // The output family for the PDF font `name` (its BaseFont name) of kind `kind`. Never
+  // empty: a name that nothing matches gives the family of its kind. Borrowed: valid as
+  // long as the map.
+  const std::wstring& MapFontName(std::wstring_view name, capture::EFontKind kind = capture::EFontKind::Serif) const;
 
   // The family to give alongside `family` (exact comparison), or the empty string.
   // Borrowed: valid as long as the map.
@@ -52,6 +58,8 @@ class CFontMap {
 
  private:
   void AddEntry(CFontEntry entry);
+  // The installed Latin Modern family that stands in for TeX face `key`, or null.
+  const std::wstring* LatinModernFamily(std::wstring_view key) const;
 
   using Index = std::map<std::wstring, std::size_t, std::less<>>;
 
@@ -59,6 +67,9 @@ class CFontMap {
   Index m_mapDisplayIndex;               // display name -> its first entry
   Index m_mapFamilyIndex;                // output family -> its first entry
   std::vector<CFontAlias> m_vecAliases;  // family pairs for MapFontFace
-  std::wstring m_strDefaultFamily;       // "Times New Roman"
+  std::vector<std::wstring> m_vecFoldedNames;  // installed entries' match names in capitals
+  std::wstring m_strDefaultFamily;       // "Times New Roman", for serif and unknown fonts
+  std::wstring m_strSansFamily;          // "Arial"
+  std::wstring m_strMonoFamily;          // "Courier New"
   std::wstring m_strEmpty;               // MapFontFace's answer when no alias applies
 };

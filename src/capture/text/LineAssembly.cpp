@@ -6,6 +6,7 @@
 
 #include "capture/CaptureParameters.h"
 #include "capture/text/FontMap.h"
+#include "model/LayoutTree.h"
 #include "model/TextPage.h"
 #include "pdf/PageGuard.h"
 #include "platform/Strings.h"
@@ -17,12 +18,6 @@ namespace {
 using nsPDFData::CFloatText;
 using nsPDFData::CTextLine;
 using nsPDFData::CTextWord;
-
-bool ContainsUpper(const std::string& name, const char* part) {
-  std::string upper = name;
-  std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return std::toupper(c); });
-  return upper.find(part) != std::string::npos;
-}
 
 // A Unicode value as a character of the word; values no text can hold become U+FFFD.
 wchar_t ToWideChar(int32_t unicode) {
@@ -41,7 +36,7 @@ CTextWord* MakeWord(const TextSpan& span, const CFontMap* fontMap) {
   word->m_fHeight = span.m_box.y1 - span.m_box.y0;
   const std::wstring pdfName = platform::Utf8ToWide(style.m_strFontName);
   if (fontMap) {
-    word->m_strFontName = fontMap->MapFontName(pdfName);
+    word->m_strFontName = fontMap->MapFontName(pdfName, style.m_traits.m_eKind);
     word->m_strFontFace = fontMap->MapFontFace(word->m_strFontName);
   } else {
     word->m_strFontName = pdfName;
@@ -52,10 +47,8 @@ CTextWord* MakeWord(const TextSpan& span, const CFontMap* fontMap) {
   word->m_dBlue = std::clamp(style.m_dBlue, 0.0, 255.0);
   word->m_dAlpha = 255.0;
   word->m_nOrder = span.m_nOrder;
-  word->m_bBold = style.m_bFakeBold || ContainsUpper(style.m_strFontName, "BOLD") ||
-                  ContainsUpper(style.m_strFontName, "BD");
-  word->m_bItalic = style.m_bFakeItalic || ContainsUpper(style.m_strFontName, "OBLIQUE") ||
-                    ContainsUpper(style.m_strFontName, "ITALIC");
+  word->m_bBold = style.m_traits.m_bBold;
+  word->m_bItalic = style.m_traits.m_bItalic;
   return word;
 }
 
@@ -117,6 +110,29 @@ CFloatText* NewFloatText(CTextLine* line, const float transform[6]) {
   return record;
 }
 
+// Marks the words of `line` that are raised or lowered against its largest words and
+// smaller than them: footnote markers, exponents, chemical formulas.
+void MarkScripts(CTextLine& line) {
+  double mainSize = 0;
+  for (const CTextWord& word : nsPDFData::Words(line)) mainSize = std::max(mainSize, word.m_dFontSize);
+  float mainTop = 0, mainBottom = 0;
+  bool mainSet = false;
+  for (const CTextWord& word : nsPDFData::Words(line)) {
+    if (word.m_dFontSize <= kScriptSizeRatio * mainSize) continue;
+    mainTop = mainSet ? std::min(mainTop, word.m_fY) : word.m_fY;
+    mainBottom = mainSet ? std::max(mainBottom, word.m_fY + word.m_fHeight) : word.m_fY + word.m_fHeight;
+    mainSet = true;
+  }
+  const float shift = kScriptShift * (mainBottom - mainTop);
+  for (CTextWord& word : nsPDFData::Words(line)) {
+    if (!mainSet || word.m_dFontSize > kScriptSizeRatio * mainSize) continue;
+    if (word.m_fY + word.m_fHeight < mainBottom - shift)
+      word.m_nBaseline = kSuperscriptBaseline;
+    else if (word.m_fY > mainTop + shift && word.m_fY + word.m_fHeight > mainBottom)
+      word.m_nBaseline = kSubscriptBaseline;
+  }
+}
+
 void AssembleLine(nsPDFData::CTextPage& page, const SpanLine& spanLine, const CFontMap* fontMap) {
   auto* line = new CTextLine;
   line->m_bColumn = 0;
@@ -163,6 +179,7 @@ void AssembleLine(nsPDFData::CTextPage& page, const SpanLine& spanLine, const CF
     return;
   }
   SetBoxToWords(*line, *line);
+  MarkScripts(*line);
   auto* column = new CTextLine;
   CopyBox(*line, *column);
   column->m_lstTextLines.push_back(line);

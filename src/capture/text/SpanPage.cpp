@@ -48,6 +48,7 @@ TextStyle* StyleSheet::Lookup(fz_context* ctx, fz_font* font, float size, int wr
     style->m_bFakeBold = flags->fake_bold;
     style->m_bFakeItalic = flags->fake_italic;
   }
+  style->m_traits = ReadFontTraits(ctx, font, name ? name : "");
   m_vecStyles.insert(m_vecStyles.begin(), std::move(style));
   return m_vecStyles.front().get();
 }

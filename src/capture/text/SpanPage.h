@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "capture/text/FontTraits.h"
+
 struct fz_font;
 struct fz_context;
 
@@ -33,6 +35,7 @@ struct TextStyle {
   std::string m_strFontName;    // the engine's name of the font, at most 31 bytes
   bool m_bFakeBold = false;     // the engine simulates bold for this font
   bool m_bFakeItalic = false;   // the engine simulates italic for this font
+  FontTraits m_traits;          // bold, italic and kind, by the engine's flags and the name
 };
 
 // The styles of one page capture, newest first. Drops its font references on Release.

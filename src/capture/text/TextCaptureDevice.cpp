@@ -33,8 +33,8 @@ struct FontMetrics {
 // The state of one page capture. Plain members only: the device struct points to it.
 class CTextCapture {
  public:
-  CTextCapture(StyleSheet& sheet, SpanPage& page, GlyphNameState& glyphNames)
-      : m_sheet(sheet), m_page(page), m_glyphNames(glyphNames) {}
+  CTextCapture(StyleSheet& sheet, SpanPage& page, GlyphNameState& glyphNames, const CStatedWidths& widths)
+      : m_sheet(sheet), m_page(page), m_glyphNames(glyphNames), m_widths(widths) {}
 
   // One text-drawing call. `red` below -1 marks text that is not filled.
   void Capture(fz_context* ctx, const fz_text* text, fz_matrix ctm, double red, double green,
@@ -108,6 +108,8 @@ class CTextCapture {
   // The advance of a glyph in em units, remembered per font, glyph and writing mode:
   // loading glyphs dominates the capture's time otherwise.
   float Advance(fz_context* ctx, fz_font* font, int gid, int wmode) {
+    float stated = 0;
+    if (wmode == 0 && m_widths.Lookup(font, gid, stated)) return stated;
     const AdvanceKey key{font, gid, wmode};
     if (auto it = m_mapAdvances.find(key); it != m_mapAdvances.end()) return it->second;
     const float advance = MeasureAdvance(ctx, font, gid, wmode);
@@ -322,6 +324,7 @@ class CTextCapture {
     }
   };
   std::unordered_map<AdvanceKey, float, AdvanceKeyHash> m_mapAdvances;  // em advances already measured
+  const CStatedWidths& m_widths;  // the PDF's widths of the fonts it does not embed
   std::vector<fz_font*> m_vecGlyphNameFonts;  // fonts whose glyph names gave Unicode values
   SpanLine m_line;                            // the current line
   TextSpan m_span;                            // the current span
@@ -373,8 +376,9 @@ void TextCaptureDevice_drop_device(fz_context*, fz_device* dev) {
 
 }  // namespace
 
-fz_device* NewTextCaptureDevice(fz_context* ctx, StyleSheet& sheet, SpanPage& page, GlyphNameState& glyphNames) {
-  auto* capture = new (std::nothrow) CTextCapture(sheet, page, glyphNames);
+fz_device* NewTextCaptureDevice(fz_context* ctx, StyleSheet& sheet, SpanPage& page, GlyphNameState& glyphNames,
+                                const CStatedWidths& widths) {
+  auto* capture = new (std::nothrow) CTextCapture(sheet, page, glyphNames, widths);
   if (!capture) return nullptr;
   TextCaptureDeviceData* dev = nullptr;
   fz_var(dev);
