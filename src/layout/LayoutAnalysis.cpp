@@ -5,7 +5,6 @@
 #include "layout/JoinLineFragments.h"
 #include "layout/MergeBlocksByGaps.h"
 #include "layout/MergeOverlappingBlocks.h"
-#include "layout/OrderColumnsAtGutters.h"
 #include "layout/MergeOverlappingColumns.h"
 #include "model/LayoutTree.h"
 #include "model/TextPage.h"
@@ -51,7 +50,6 @@ void AnalyzeTextLayout(nsPDFData::CTextPage& page) {
 
 void AnalyzeSlideLayout(nsPDFData::CTextPage& page) {
   if (page.m_lstTextLines.empty()) return;
-  layout::OrderColumnsAtGutters(page);
   layout::MergeOverlappingBlocks(page);
   MergeColumnsOfEveryBlock(page);
   layout::CleanColumnLines(page);

@@ -131,10 +131,28 @@ void OrderAt(nsPDFData::TextList& blocks, const CGutter& gutter) {
   }
 }
 
+// The words' content order renumbered to follow the blocks' new order, each block keeping
+// the order of its own words, so that the passes which follow the content order (joins,
+// column regions) read the page column by column as if it had been drawn that way.
+void RenumberContentOrder(nsPDFData::CTextPage& page) {
+  int32_t next = 0;
+  for (nsPDFData::CTextLine& block : nsPDFData::Blocks(page)) {
+    std::vector<nsPDFData::CTextWord*> words;
+    for (nsPDFData::CTextLine& column : nsPDFData::Columns(block))
+      for (nsPDFData::CTextLine& line : nsPDFData::Lines(column))
+        for (nsPDFData::CTextWord& word : nsPDFData::Words(line)) words.push_back(&word);
+    std::stable_sort(words.begin(), words.end(), [](const auto* a, const auto* b) { return a->m_nOrder < b->m_nOrder; });
+    for (nsPDFData::CTextWord* word : words) word->m_nOrder = next++;
+  }
+}
+
 }  // namespace
 
 void OrderColumnsAtGutters(nsPDFData::CTextPage& page) {
-  for (const CGutter& gutter : FindGutters(page)) OrderAt(page.m_lstTextLines, gutter);
+  const std::vector<CGutter> gutters = FindGutters(page);
+  if (gutters.empty()) return;
+  for (const CGutter& gutter : gutters) OrderAt(page.m_lstTextLines, gutter);
+  RenumberContentOrder(page);
 }
 
 }  // namespace layout

@@ -11,8 +11,10 @@ namespace layout {
 
 // Reorders the page's blocks (as captured: one line fragment each) so that, over the
 // lines a gutter runs through, the blocks left of it come before those right of it, each
-// side keeping its order; a page without gutters keeps its order. Runs first in the slide
-// analysis and after the drawing-order sort of the text analysis. Never fails.
+// side keeping its order, and renumbers the words' content order to match; a page without
+// gutters is left as it is. The text analysis runs it after its drawing-order sort, so
+// that no join crosses a gutter and the columns read one after the other. (The slide
+// analysis needs no order: its boxes stand where their lines stand.) Never fails.
 void OrderColumnsAtGutters(nsPDFData::CTextPage& page);
 
 }  // namespace layout

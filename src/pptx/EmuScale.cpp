@@ -25,7 +25,7 @@ std::wstring CEmuScale::PathSizeText(double points) const { return RangedText(Em
 
 std::wstring CEmuScale::LineWidthText(double points) const { return RangedText(Emu(points), kLineWidthRange); }
 
-std::wstring CEmuScale::IndentText(double points) const { return RangedText(Emu(points), kTextIndentRange); }
+std::wstring CEmuScale::MarginText(double points) const { return RangedText(Emu(points), kTextMarginRange); }
 
 std::wstring CEmuScale::SpacingText(double points) const {
   return RangedText(Hundredths(points), kSpacingPointsRange);

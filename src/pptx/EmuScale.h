@@ -26,7 +26,7 @@ class CEmuScale {
   std::wstring ExtentText(double points) const;      // a size: a:ext cx/cy
   std::wstring PathSizeText(double points) const;    // a:path w/h, at least 1
   std::wstring LineWidthText(double points) const;   // a:ln w
-  std::wstring IndentText(double points) const;      // a:pPr indent
+  std::wstring MarginText(double points) const;      // a:pPr marL
   std::wstring SpacingText(double points) const;     // a:spcPts val, in hundredths
   std::wstring FontSizeText(double points) const;    // a:rPr sz, in hundredths
 

@@ -115,14 +115,14 @@ std::wstring PathList(const CEmuScale& scale, const CLocalFrame& frame, const ns
 std::wstring Fill(const nsPDFData::CPathObj& path) {
   return Tabs(5) + L"<a:solidFill>" + Tabs(6) + L" <a:srgbClr val=\"" +
          FormatColor(path.m_dRed, path.m_dGreen, path.m_dBlue) + L"\">" + Tabs(7) + L"<a:alpha val=\"" +
-         IntText(AlphaValue(path.m_dFillAlpha)) + L"\" />" + Tabs(6) + L"</a:srgbClr>" + Tabs(5) + L"</a:solidFill>";
+         IntText(AlphaValue(path.m_dFillAlpha * path.m_dFillOpacity)) + L"\" />" + Tabs(6) + L"</a:srgbClr>" + Tabs(5) + L"</a:solidFill>";
 }
 
 std::wstring Outline(const CEmuScale& scale, const nsPDFData::CPathSeg& first) {
   std::wstring out = Tabs(5) + L"<a:ln w=\"" + scale.LineWidthText(OutlineWidth(first.m_fLineWidth)) + L"\">" + Tabs(6) +
                      L"<a:solidFill>" + Tabs(7) + L"<a:srgbClr val=\"" +
                      FormatColor(first.m_dRed, first.m_dGreen, first.m_dBlue) + L"\">" + Tabs(8) +
-                     L"<a:alpha val=\"" + IntText(AlphaValue(first.m_dStrokeAlpha)) + L"\" />" + Tabs(7) +
+                     L"<a:alpha val=\"" + IntText(AlphaValue(first.m_dStrokeAlpha * first.m_dStrokeOpacity)) + L"\" />" + Tabs(7) +
                      L"</a:srgbClr>" + Tabs(6) + L"</a:solidFill>";
   if (const wchar_t* dash = DashName(first.m_nDash)) out += Tabs(6) + L"<a:prstDash val=\"" + dash + L"\" />";
   out += Tabs(5) + L"</a:ln>";

@@ -25,6 +25,24 @@ bool MeasureSpace(MeasureTextFn measure, const std::wstring& font, const nsPDFDa
   return measure(L" ", font, static_cast<float>(word.m_dFontSize), word.m_bBold, word.m_bItalic, width, height);
 }
 
+// Han, kana, Hangul and the full-width forms: text a client draws with the run's East Asian
+// font, which therefore names the family as well.
+bool HoldsEastAsianText(const std::wstring& text) {
+  return std::any_of(text.begin(), text.end(), [](wchar_t c) {
+    return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) || (c >= 0xF900 && c <= 0xFAFF) ||
+           (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x20000 && c <= 0x3FFFF);
+  });
+}
+
+// The run attributes that follow the size: weight, slant and a raised or lowered baseline.
+std::wstring StyleAttributes(const nsPDFData::CTextWord& style) {
+  std::wstring out;
+  if (style.m_bBold) out += L" b=\"1\"";
+  if (style.m_bItalic) out += L" i=\"1\"";
+  if (style.m_nBaseline != 0) out += L" baseline=\"" + RangedText(style.m_nBaseline, kBaselineRange) + L"\"";
+  return out;
+}
+
 }  // namespace
 
 double SpaceUnit(const nsPDFData::CTextWord& word) {
@@ -82,10 +100,12 @@ std::wstring CRunWriter::Run(const nsPDFData::CTextWord& style, const std::wstri
   const std::wstring font = EscapeXmlAttribute(style.m_strFontName);
   std::wstring out = L"\n\t\t\t\t\t\t<a:r>\n\t\t\t\t\t\t\t<a:rPr lang=\"en-US\" altLang=\"zh-CN\" sz=\"";
   out += m_scale.FontSizeText(style.m_dFontSize);
-  out += L"\" dirty=\"0\" smtClean=\"0\">\n\t\t\t\t\t\t\t\t<a:solidFill>\n\t\t\t\t\t\t\t\t\t<a:srgbClr val=\"";
+  out += L"\"" + StyleAttributes(style) + L" dirty=\"0\" smtClean=\"0\">\n\t\t\t\t\t\t\t\t<a:solidFill>\n\t\t\t\t\t\t\t\t\t<a:srgbClr val=\"";
   out += FormatColor(style.m_dRed * 255, style.m_dGreen * 255, style.m_dBlue * 255);
   out += L"\"/>\n\t\t\t\t\t\t\t\t</a:solidFill>\n\t\t\t\t\t\t\t\t<a:latin typeface=\"" + font;
-  out += L"\" charset=\"0\"/>\n\t\t\t\t\t\t\t\t<a:cs typeface=\"" + font + L"\" charset=\"0\"/>";
+  out += L"\" charset=\"0\"/>";
+  if (HoldsEastAsianText(text)) out += L"\n\t\t\t\t\t\t\t\t<a:ea typeface=\"" + font + L"\"/>";
+  out += L"\n\t\t\t\t\t\t\t\t<a:cs typeface=\"" + font + L"\" charset=\"0\"/>";
   if (!linkXml.empty()) out += L"\n\t\t\t\t\t\t\t\t" + linkXml;
   out += L"\n\t\t\t\t\t\t\t</a:rPr>\n\t\t\t\t\t\t\t<a:t>" + text + L"</a:t>\n\t\t\t\t\t\t</a:r>";
   return out;

@@ -88,7 +88,7 @@ std::wstring CTextBoxWriter::ColumnParagraphs(const nsPDFData::CTextLine& column
       spacing = gap - kSpacerPoints * static_cast<float>(spacers) + line.m_fHeight;
     }
     if (spacing < 0) spacing = kOverlapSpacing;
-    out += LineParagraph(m_scale.IndentText(line.m_fX - column.m_fX), spacing, runs.WriteLineRuns(line, false, 0));
+    out += LineParagraph(m_scale.MarginText(line.m_fX - column.m_fX), spacing, runs.WriteLineRuns(line, false, 0));
     previousBottom = line.m_fY + line.m_fHeight;
     wroteLine = true;
   }
@@ -103,8 +103,8 @@ std::wstring CTextBoxWriter::FloatParagraph(const nsPDFData::CTextLine& line, in
   return LineParagraph(L"0", spacing, runs.WriteLineRuns(line, true, angle));
 }
 
-std::wstring CTextBoxWriter::LineParagraph(const std::wstring& indent, float spacing, const std::wstring& runs) const {
-  return L"\n\t\t\t\t\t<a:p>\n\t\t\t\t\t\t<a:pPr indent=\"" + indent + L"\">\n\t\t\t\t\t\t\t<a:lnSpc>\n\t\t\t\t\t\t\t\t<a:spcPts val=\"" +
+std::wstring CTextBoxWriter::LineParagraph(const std::wstring& margin, float spacing, const std::wstring& runs) const {
+  return L"\n\t\t\t\t\t<a:p>\n\t\t\t\t\t\t<a:pPr marL=\"" + margin + L"\" indent=\"0\">\n\t\t\t\t\t\t\t<a:lnSpc>\n\t\t\t\t\t\t\t\t<a:spcPts val=\"" +
          m_scale.SpacingText(spacing) + L"\"/>\n\t\t\t\t\t\t\t</a:lnSpc>\n\t\t\t\t\t\t</a:pPr>" + runs +
          L"\n\t\t\t\t</a:p>";
 }

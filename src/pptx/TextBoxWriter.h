@@ -1,7 +1,9 @@
 #pragma once
 // Text boxes of a slide: one per column of the analysed page and one per floating line.
 // A box lies exactly over its text, does not wrap and grows with its text; every text line
-// becomes a paragraph whose indent and fixed line spacing reproduce the line's position.
+// becomes a paragraph whose left margin and fixed line spacing reproduce the line's
+// position. The offset is a margin, not a first-line indent: a client that sizes a
+// non-wrapping box to its widest line without the indent would wrap every indented line.
 
 #include <string>
 
@@ -37,7 +39,7 @@ class CTextBoxWriter {
   std::wstring ShapeHeader(int angle, int shapeId, const CTextBoxRect& box) const;
   std::wstring ColumnParagraphs(const nsPDFData::CTextLine& column);
   std::wstring FloatParagraph(const nsPDFData::CTextLine& line, int angle);
-  std::wstring LineParagraph(const std::wstring& indent, float spacing, const std::wstring& runs) const;
+  std::wstring LineParagraph(const std::wstring& margin, float spacing, const std::wstring& runs) const;
   std::wstring SpacerParagraph() const;
 
   SlideRelList& m_rels;       // the slide's relationships

@@ -39,11 +39,11 @@ inline constexpr CXmlRange kCoordinateRange{-27273042316900, 27273042316900};  /
 inline constexpr CXmlRange kExtentRange{0, 27273042316900};                    // a:ext cx/cy
 inline constexpr CXmlRange kPathSizeRange{1, 27273042316900};  // a:path w/h: the guides divide by them
 inline constexpr CXmlRange kLineWidthRange{0, 20116800};       // a:ln w
-inline constexpr CXmlRange kTextIndentRange{-51206400, 51206400};  // a:pPr indent
 inline constexpr CXmlRange kTextMarginRange{0, 51206400};      // a:pPr marL
 inline constexpr CXmlRange kSpacingPointsRange{0, 158400};     // a:spcPts val
 inline constexpr CXmlRange kFontSizeRange{100, 400000};        // a:rPr sz
 inline constexpr CXmlRange kAngleRange{-2147483648LL, 2147483647};  // a:xfrm rot
+inline constexpr CXmlRange kBaselineRange{-100000, 100000};    // a:rPr baseline: a raised or lowered run
 inline constexpr CXmlRange kPercentageRange{0, 100000};        // a:alpha val, thousandths of a percent
 inline constexpr CXmlRange kSlideSizeRange{914400, 51206400};  // p:sldSz cx/cy: 1 to 56 inches
 

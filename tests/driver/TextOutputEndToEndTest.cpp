@@ -80,3 +80,52 @@ TEST(TextOutputEndToEnd, ColumnsAndTableRowsReadInOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+// Two columns of body text read column by column whatever order the page draws them in:
+// one column after the other, the right one first, or interleaved row by row (each line of
+// the left column followed by the line beside it), where the gutter between them is what
+// keeps the rows apart.
+TEST(TextOutputEndToEnd, TwoColumnsReadColumnByColumnInEveryDrawingOrder) {
+  constexpr int kLines = 6;
+  auto line = [](const char* side, int i) {
+    return std::string(side) + " column line " + std::to_string(i + 1) + " alpha beta gamma delta";
+  };
+  const std::string left = [&] {
+    std::string text;
+    for (int i = 0; i < kLines; ++i) text += (i ? " " : "") + line("Left", i);
+    return text;
+  }();
+  const std::string right = [&] {
+    std::string text;
+    for (int i = 0; i < kLines; ++i) text += (i ? " " : "") + line("Right", i);
+    return text;
+  }();
+  const std::string expected = "\xEF\xBB\xBF" + kStars + " Page 1" + kStars + "\r\n\r\n" + left + "\r\n\r\n" + right +
+                               "\r\n\r\n\r\n\r\n";
+  enum { kByColumn, kRightFirst, kInterleaved };
+  for (int drawing : {kByColumn, kRightFirst, kInterleaved}) {
+    SCOPED_TRACE(drawing);
+    TempDir dir;
+    fixtures::PageSpec page;
+    auto add = [&](bool isLeft, int i) {
+      page.m_vecTexts.push_back({isLeft ? 50.0 : 320.0, 100.0 + 14 * i, line(isLeft ? "Left" : "Right", i), "Times-Roman", 11});
+    };
+    for (int i = 0; i < kLines; ++i) {
+      if (drawing == kInterleaved) {
+        add(true, i);
+        add(false, i);
+      } else {
+        add(drawing == kByColumn, i);
+      }
+    }
+    if (drawing != kInterleaved)
+      for (int i = 0; i < kLines; ++i) add(drawing != kByColumn, i);
+    fixtures::DocSpec docSpec;
+    docSpec.m_vecPages = {page};
+    EXPECT_EQ(ConvertToText(dir, docSpec, {1}), expected);
+  }
+}
+
+}  // namespace

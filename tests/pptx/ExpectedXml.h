@@ -27,8 +27,8 @@ inline std::wstring Spacer() {
          L"<a:endParaRPr lang=\"en-US\" dirty=\"0\" smtClean=\"0\"/>" + Tabs(4) + L"</a:p>";
 }
 
-inline std::wstring Paragraph(const std::wstring& indent, const std::wstring& spacing, const std::wstring& runs) {
-  return Tabs(5) + L"<a:p>" + Tabs(6) + L"<a:pPr indent=\"" + indent + L"\">" + Tabs(7) + L"<a:lnSpc>" + Tabs(8) +
+inline std::wstring Paragraph(const std::wstring& margin, const std::wstring& spacing, const std::wstring& runs) {
+  return Tabs(5) + L"<a:p>" + Tabs(6) + L"<a:pPr marL=\"" + margin + L"\" indent=\"0\">" + Tabs(7) + L"<a:lnSpc>" + Tabs(8) +
          L"<a:spcPts val=\"" + spacing + L"\"/>" + Tabs(7) + L"</a:lnSpc>" + Tabs(6) + L"</a:pPr>" + runs + Tabs(4) +
          L"</a:p>";
 }

@@ -167,6 +167,18 @@ std::vector<FreeformCase> Cases() {
        },
        {L"<a:off x=\"635000\" y=\"3810000\" />", L"<a:lnTo>" + Point(L"2540000", L"0"), L"<a:ln w=\"6350\">"},
        {kCloseMark, kFillMark}},
+      {"a translucent fill and outline carry their opacity into the alpha",
+       [] {
+         CPathObj* path = NewRectPath(0, 0, 10, 10, 1);
+         Fill(*path, 0, 0, 255);
+         path->m_dFillOpacity = 0.1;
+         Stroke(*path, 255, 0, 0, 1);
+         path->m_vecSegs.front()->m_dStrokeOpacity = 0.5;
+         return path;
+       },
+       {L" <a:srgbClr val=\"0000ff\">" + Tabs(7) + L"<a:alpha val=\"10000\" />",
+        L"<a:srgbClr val=\"ff0000\">" + Tabs(8) + L"<a:alpha val=\"50000\" />"},
+       {}},
       {"only the first segment's paint counts",
        [] {
          CPathObj* path = NewPathObj(0, 0, 20, 0, {NewLineSeg(0, 0, 10, 0), NewLineSeg(10, 0, 20, 0)});

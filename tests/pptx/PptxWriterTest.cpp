@@ -138,8 +138,7 @@ TEST_F(PptxWriterTest, NumbersOfADamagedPageModelStayWithinTheirRanges) {
   page->m_lstImages.push_back(NewPicture(-inf, nan, -100, 1e38f, EncodeSolidJpeg(2, 2, 0, 0, 0), 2));
   ASSERT_TRUE(WritePackage({page}, Output())) << Utf8(m_writer.GetLastError());
   const std::string slide = Sound().Part("ppt/slides/slide1.xml");
-  for (const char* clamped : {"sz=\"400000\"", "sz=\"100\"", "<a:spcPts val=\"158400\"/>", "indent=\"51206400\"",
-                              "indent=\"-51206400\"", "<a:path w=\"1\" h=\"1\">", "<a:ln w=\"0\">",
+  for (const char* clamped : {"sz=\"400000\"", "sz=\"100\"", "<a:spcPts val=\"158400\"/>", "marL=\"51206400\"", "<a:path w=\"1\" h=\"1\">", "<a:ln w=\"0\">",
                               "<a:ln w=\"20116800\">", "<a:alpha val=\"100000\" />", "<a:alpha val=\"0\" />",
                               "x=\"-27273042316900\"", "cy=\"27273042316900\""})
     EXPECT_NE(slide.find(clamped), std::string::npos) << clamped;

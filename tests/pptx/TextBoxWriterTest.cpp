@@ -22,9 +22,9 @@ std::wstring Write(CTextLine& container, int angle, int id, bool floating, const
   return out;
 }
 
-// Gaps above lines become 10-point spacer paragraphs plus extra spacing, the left offset an
-// indent, gaps between words space runs; escaping, size and colour go into the runs.
-TEST(TextBoxWriter, WritesAColumnWithSpacersIndentAndSpaceRuns) {
+// Gaps above lines become 10-point spacer paragraphs plus extra spacing, the left offset a
+// margin, gaps between words space runs; escaping, size and colour go into the runs.
+TEST(TextBoxWriter, WritesAColumnWithSpacersMarginsAndSpaceRuns) {
   ScopedMeasure measure(FakeMeasure);
   CTextLine* column = NewColumn(100, 50, 200, 60, {
       NewLine(100, 50, 60, 12, {{L"R&D", 100, 50, 30, 12, 0, 12, L"Fake", {1, 0.5, 0}},
@@ -41,6 +41,40 @@ TEST(TextBoxWriter, WritesAColumnWithSpacersIndentAndSpaceRuns) {
       Paragraph(L"0", L"200", RunXml(L"500", L"000000", L"Fake", L"&lt;")) + kBoxEnd;
   EXPECT_EQ(Write(*column, 0, 7, false), expected);
   delete column;
+}
+
+// Weight, slant and script shift go into the run's attributes; text with East Asian
+// characters names its family for the East Asian script as well.
+TEST(TextBoxWriter, RunsCarryStyleScriptShiftAndEastAsianFamily) {
+  struct Case {
+    const char* m_szName;
+    const wchar_t* m_szText;
+    bool m_bBold, m_bItalic;
+    int m_nBaseline;
+    const wchar_t* m_szAttributes;
+    bool m_bEastAsian;
+  } cases[] = {
+      {"Plain", L"a", false, false, 0, L"sz=\"1200\" dirty", false},
+      {"Bold", L"a", true, false, 0, L"sz=\"1200\" b=\"1\" dirty", false},
+      {"BoldItalic", L"a", true, true, 0, L"sz=\"1200\" b=\"1\" i=\"1\" dirty", false},
+      {"Superscript", L"1", false, false, 30000, L"sz=\"1200\" baseline=\"30000\" dirty", false},
+      {"Subscript", L"2", false, true, -25000, L"sz=\"1200\" i=\"1\" baseline=\"-25000\" dirty", false},
+      {"Kana", L"\x3042", false, false, 0, L"sz=\"1200\" dirty", true},
+      {"Hangul", L"x\xAC00", false, false, 0, L"sz=\"1200\" dirty", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.m_szName);
+    CTextLine* column = NewColumn(0, 0, 50, 12, {NewLine(0, 0, 10, 12, {{c.m_szText, 0, 0, 10, 12, 0, 12, L"Face"}})});
+    auto* line = static_cast<CTextLine*>(column->m_lstTextLines.front());
+    auto& word = static_cast<CTextWord&>(*line->m_lstTextWords.front());
+    word.m_bBold = c.m_bBold;
+    word.m_bItalic = c.m_bItalic;
+    word.m_nBaseline = c.m_nBaseline;
+    const std::wstring box = Write(*column, 0, 2, false);
+    EXPECT_NE(box.find(c.m_szAttributes), std::wstring::npos);
+    EXPECT_EQ(box.find(L"<a:ea typeface=\"Face\"/>") != std::wstring::npos, c.m_bEastAsian);
+    delete column;
+  }
 }
 
 TEST(TextBoxWriter, AColumnWithoutLinesGetsOneEmptyParagraph) {

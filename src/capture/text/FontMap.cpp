@@ -366,6 +366,10 @@ const std::wstring& CFontMap::MapFontName(std::wstring_view name, capture::EFont
   // entry whose matching or display name occurs in the key wins. The built-in rows match
   // in the case they are written in; installed families in any case ("CMR10" and "cmr10").
   const std::wstring foldedKey = Folded(key);
+  // TeX's faces go to Latin Modern even where they are installed under their own names:
+  // those copies (cmr10 and kin) keep TeX's encoding and have no space glyph, so a client
+  // would set the slide's spaces from a fallback font.
+  if (const std::wstring* family = LatinModernFamily(foldedKey)) return *family;
   for (std::size_t i = 0; i < m_vecEntries.size(); ++i) {
     const CFontEntry& entry = m_vecEntries[i];
     bool matches = false;
@@ -380,7 +384,6 @@ const std::wstring& CFontMap::MapFontName(std::wstring_view name, capture::EFont
     }
     if (matches) return entry.m_strFamily.empty() ? m_strDefaultFamily : entry.m_strFamily;
   }
-  if (const std::wstring* family = LatinModernFamily(foldedKey)) return *family;
   switch (kind) {
     case capture::EFontKind::Mono: return m_strMonoFamily;
     case capture::EFontKind::Sans: return m_strSansFamily;
