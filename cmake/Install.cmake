@@ -45,5 +45,8 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2, fonts-dejavu-core")
 if(PAGEVANE_BUILD_GUI)
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "${CPACK_DEBIAN_PACKAGE_DEPENDS}, qt6-qpa-plugins")
 endif()
+# Text recognition reads scanned pages with the English model unless told otherwise; without
+# it recognition is off and everything else works.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "tesseract-ocr-eng, tesseract-ocr-osd")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "libreoffice-impress")
 include(CPack)

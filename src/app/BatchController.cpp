@@ -138,7 +138,10 @@ void CBatchController::BuildNextJob(int nIndex) {
 
   CConvertJob job;
   std::wstring reserveError;
-  const bool built = BuildJob(RequestOf(*item), folder.toStdWString(), job, reserveError);
+  CJobRequest request = RequestOf(*item);
+  request.m_nOcrMode = m_options.OcrMode();
+  request.m_strOcrLanguages = m_options.OcrLanguages();
+  const bool built = BuildJob(request, folder.toStdWString(), job, reserveError);
   // The reserved name goes back when the job's result arrives.
   item->m_strOutputPath = job.m_strOutputPath;
   item->m_strOutputName = QString::fromStdWString(job.m_strOutputPath).section(QLatin1Char('/'), -1).toStdWString();

@@ -10,9 +10,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStringList>
 #include <QTimer>
 #include <QUrl>
 #include <filesystem>
+#include <vector>
 
 #include "app/AppDialogs.h"
 #include "app/FileListPanel.h"
@@ -20,6 +22,8 @@
 #include "app/Skin.h"
 #include "driver/OutputKind.h"
 #include "driver/PageRange.h"
+#include "model/CaptureOptions.h"
+#include "ocr/Languages.h"
 #include "platform/Strings.h"
 #include "settings/ConfigFile.h"
 
@@ -35,6 +39,27 @@ constexpr int kSettingTop = 70;
 constexpr int kFolderTop = 156;
 
 QString ToQt(const std::wstring& text) { return QString::fromStdWString(text); }
+
+// The recognition setting in the settings file: the mode as a word, the languages as typed.
+const wchar_t* const kOcrModeKey = L"OcrMode";
+const wchar_t* const kOcrLanguagesKey = L"OcrLanguages";
+// The mode box's entries in EOcrMode order, as shown and as stored.
+const char* const kOcrModeNames[] = {"Off", "Auto", "On"};
+const wchar_t* const kOcrModeWords[] = {L"off", L"auto", L"on"};
+// The mode box's entries top to bottom: auto first, as it costs nothing on pages with text.
+const int kOcrBoxModes[] = {OCR_AUTO, OCR_ON, OCR_OFF};
+
+int OcrBoxIndex(int nMode) {
+  for (int i = 0; i < 3; ++i)
+    if (kOcrBoxModes[i] == nMode) return i;
+  return 0;
+}
+
+QString InstalledLanguageList() {
+  QStringList list;
+  for (const std::string& code : ocr::InstalledLanguages()) list << QString::fromStdString(code);
+  return list.isEmpty() ? QStringLiteral("none") : list.join(QStringLiteral(", "));
+}
 
 }  // namespace
 
@@ -72,6 +97,25 @@ COutputOptionsPanel::COutputOptionsPanel(CFileListPanel& fileList, CConfigFile& 
   m_lblInvalid->setObjectName(QStringLiteral("m_lblInvalid"));
   m_lblInvalid->hide();
 
+  m_lblOcr = new QLabel(QStringLiteral("OCR"), m_grpSetting);
+  m_lblOcr->setObjectName(QStringLiteral("m_lblOcr"));
+  m_cboOcr = new QComboBox(m_grpSetting);
+  m_cboOcr->setObjectName(QStringLiteral("m_cboOcr"));
+  for (int mode : kOcrBoxModes) m_cboOcr->addItem(QLatin1String(kOcrModeNames[mode]));
+  m_cboOcr->setToolTip(
+      QStringLiteral("Text recognition of scanned pages: Auto reads pages without text of their own, On reads "
+                     "every page, Off keeps scanned pages as pictures"));
+  m_editOcrLang = new QLineEdit(m_grpSetting);
+  m_editOcrLang->setObjectName(QStringLiteral("m_editOcrLang"));
+  m_editOcrLang->setPlaceholderText(QLatin1String(ocr::kDefaultLanguages));
+  m_editOcrLang->setToolTip(QStringLiteral("Recognition languages joined by '+', e.g. eng+deu"));
+  LoadOcrSetting();
+  // Tab follows the rows of the group: the page buttons' row holds the recognition setting.
+  QWidget::setTabOrder(m_radAllPages, m_cboOcr);
+  QWidget::setTabOrder(m_cboOcr, m_editOcrLang);
+  QWidget::setTabOrder(m_editOcrLang, m_radPageRange);
+  QWidget::setTabOrder(m_radPageRange, m_editRange);
+
   const QColor ink(47, 59, 72);
   m_editOutputDir = new QLineEdit(m_grpFolder);
   m_editOutputDir->setObjectName(QStringLiteral("m_editOutputDir"));
@@ -86,6 +130,67 @@ COutputOptionsPanel::COutputOptionsPanel(CFileListPanel& fileList, CConfigFile& 
   connect(m_editRange, &QLineEdit::textChanged, this, &COutputOptionsPanel::OnRangeTextChanged);
   connect(m_btnBrowse, &QPushButton::clicked, this, &COutputOptionsPanel::OnBtnBrowse);
   connect(m_btnOpen, &QPushButton::clicked, this, &COutputOptionsPanel::OnBtnOpen);
+  connect(m_cboOcr, &QComboBox::activated, this, &COutputOptionsPanel::OnOcrModeChanged);
+  connect(m_editOcrLang, &QLineEdit::editingFinished, this, &COutputOptionsPanel::OnOcrLanguagesEdited);
+}
+
+void COutputOptionsPanel::LoadOcrSetting() {
+  int mode = OCR_AUTO;
+  const std::wstring word = m_config.GetValue(kOcrModeKey);
+  for (int i = 0; i < 3; ++i)
+    if (word == kOcrModeWords[i]) mode = i;
+  m_cboOcr->setCurrentIndex(OcrBoxIndex(mode));
+  const std::string languages = QString::fromStdWString(m_config.GetValue(kOcrLanguagesKey)).toStdString();
+  // A hand-edited file may name a language that is not (or no longer) installed; the jobs
+  // then tell it page by page, and the edit shows what they use.
+  m_strOcrLanguages = ocr::SplitLanguages(languages).empty() ? ocr::kDefaultLanguages : languages;
+  m_editOcrLang->setText(QString::fromStdString(m_strOcrLanguages));
+}
+
+int COutputOptionsPanel::OcrMode() const {
+  const int index = m_cboOcr->currentIndex();
+  return index >= 0 && index < 3 ? kOcrBoxModes[index] : OCR_AUTO;
+}
+
+std::string COutputOptionsPanel::OcrLanguages() const { return m_strOcrLanguages; }
+
+void COutputOptionsPanel::OnOcrModeChanged(int nIndex) {
+  if (m_bBusy || nIndex < 0 || nIndex >= 3) return;
+  if (m_config.IsEnabled()) m_config.SetValue(kOcrModeKey, kOcrModeWords[kOcrBoxModes[nIndex]]);
+}
+
+// An empty edit means English; a choice with a language that is not installed is refused
+// with the installed ones named, and the edit shows the languages in use again.
+void COutputOptionsPanel::OnOcrLanguagesEdited() {
+  std::string typed = m_editOcrLang->text().trimmed().toStdString();
+  if (typed.empty()) typed = ocr::kDefaultLanguages;
+  if (typed == m_strOcrLanguages) {
+    m_editOcrLang->setText(QString::fromStdString(typed));
+    return;
+  }
+  const std::vector<std::string> missing = ocr::MissingLanguages(typed);
+  if (m_bBusy || !missing.empty()) {
+    m_editOcrLang->setText(QString::fromStdString(m_strOcrLanguages));
+    if (m_bBusy) return;
+    QStringList names;
+    for (const std::string& code : missing) names << QString::fromStdString(code);
+    const QString text =
+        ocr::SplitLanguages(typed).empty()
+            ? QStringLiteral("\"%1\" is no list of recognition languages: give language codes joined by '+', "
+                             "e.g. eng+deu.")
+                  .arg(QString::fromStdString(typed))
+            : QStringLiteral("The recognition language %1 is not installed.\nInstalled: %2.\nEach comes from the "
+                             "package tesseract-ocr-LANG.")
+                  .arg(names.join(QStringLiteral(", ")), InstalledLanguageList());
+    // Shown after the focus change under way, as the invalid-range box is.
+    QTimer::singleShot(0, this, [this, text] {
+      appdlg::ShowMessageBox(window(), text, QStringLiteral("Error"), QMessageBox::Ok, QMessageBox::Warning);
+    });
+    return;
+  }
+  m_strOcrLanguages = typed;
+  m_editOcrLang->setText(QString::fromStdString(typed));
+  if (m_config.IsEnabled()) m_config.SetValue(kOcrLanguagesKey, QString::fromStdString(typed).toStdWString());
 }
 
 void COutputOptionsPanel::SetArea(const QRect& rcArea) {
@@ -101,6 +206,9 @@ void COutputOptionsPanel::SetArea(const QRect& rcArea) {
   m_radPageRange->setGeometry(12, 48, 116, 22);
   m_editRange->setGeometry(130, 46, 220, 26);
   m_lblInvalid->setGeometry(358, 48, 70, 22);
+  m_lblOcr->setGeometry(172, 20, 34, 24);
+  m_cboOcr->setGeometry(208, 18, 110, 26);
+  m_editOcrLang->setGeometry(324, 18, 108, 26);
 
   m_grpFolder->setGeometry(8, kFolderTop, groupWidth, 62);
   m_editOutputDir->setGeometry(10, 24, 250, 28);
@@ -114,6 +222,8 @@ void COutputOptionsPanel::UpdateControlStates() {
   };
   // Each job reads the output folder afresh: it cannot be edited while a batch runs.
   m_editOutputDir->setReadOnly(m_bBusy);
+  // Every job reads the recognition setting too: it holds still while a batch runs.
+  enable({m_cboOcr, m_editOcrLang}, !m_bBusy);
   if (m_bBusy) {
     enable({m_btnApplyAll, m_btnBrowse, m_cboFormat}, false);
     return;

@@ -1,10 +1,13 @@
 #pragma once
 // COutputOptionsPanel: the output options of the left pane, in three groups: the output
 // kind of the selected files (format box, Apply to All), the page range of the previewed
-// file (radio buttons, range edit and its checks, the invalid-range box) and the output
-// folder (its start value, Browse, Open). It works on the items of the file list.
+// file (radio buttons, range edit and its checks, the invalid-range box) beside the text
+// recognition of scanned pages for every file (mode box and languages, kept in the
+// settings), and the output folder (its start value, Browse, Open). It works on the items
+// of the file list.
 
 #include <QWidget>
+#include <string>
 
 class CConfigFile;
 struct CFileItem;
@@ -23,7 +26,8 @@ class COutputOptionsPanel : public QWidget {
   static constexpr int kHeight = 218;  // the three groups and the gaps between them, pixels
 
   // `fileList` holds the items the options apply to; `config` (the settings store, which
-  // outlives the panel's use) remembers the output folder.
+  // outlives the panel's use) remembers the output folder and the recognition setting,
+  // which the panel reads from it now.
   COutputOptionsPanel(CFileListPanel& fileList, CConfigFile& config, QWidget* parent);
 
   // The folder stored in the settings, else "Tessaly Pagevane" in `strDocumentsDir` (made
@@ -31,6 +35,9 @@ class COutputOptionsPanel : public QWidget {
   void InitOutputFolder(const QString& strDocumentsDir);
   // The output folder as typed.
   QString OutputFolder() const;
+  // Text recognition for every job: an EOcrMode, and the languages joined by '+'.
+  int OcrMode() const;
+  std::string OcrLanguages() const;
 
   // A range typed but not handed over yet (the focus never left the edit) goes to the
   // previewed item. False (and the invalid-range box queued) when it is not a valid range.
@@ -63,6 +70,8 @@ class COutputOptionsPanel : public QWidget {
   void OnRangeTextChanged(const QString& text);
   void OnBtnBrowse();
   void OnBtnOpen();
+  void OnOcrModeChanged(int nIndex);  // the user picked an entry of the recognition box
+  void OnOcrLanguagesEdited();        // the languages edit lost the focus or took Return
   // A batch runs: the output folder holds still and the kinds stay as the jobs read them.
   void SetBusy(bool bBusy) { m_bBusy = bBusy; }
 
@@ -73,6 +82,8 @@ class COutputOptionsPanel : public QWidget {
   // The previewed item takes the edit's text; false (and the invalid-range box queued) when
   // the text is not a valid range.
   bool CommitRangeEdit(bool bFocusLost);
+  // The recognition setting stored in the settings, or auto in English.
+  void LoadOcrSetting();
   void OnInvalidRangeLeft(int nIndex, const QString& strText);
   void SetItemAllPages(CFileItem& item, bool bFocusRadio);
 
@@ -86,12 +97,16 @@ class COutputOptionsPanel : public QWidget {
   QRadioButton* m_radPageRange = nullptr;
   QLineEdit* m_editRange = nullptr;
   QLabel* m_lblInvalid = nullptr;
+  QLabel* m_lblOcr = nullptr;
+  QComboBox* m_cboOcr = nullptr;      // Auto, On, Off: entries in EOcrMode order
+  QLineEdit* m_editOcrLang = nullptr;  // recognition languages, e.g. eng+deu
   QLineEdit* m_editOutputDir = nullptr;
   QPushButton* m_btnOpen = nullptr;
   QPushButton* m_btnBrowse = nullptr;
 
   bool m_bBusy = false;             // a batch runs
   bool m_bRangeBoxPending = false;  // the invalid-range box is queued or showing
+  std::string m_strOcrLanguages;    // the languages in use: the edit's text once checked
 
   CFileListPanel& m_fileList;
   CConfigFile& m_config;

@@ -198,6 +198,8 @@ bool CBatchRunner::PrepareJob(size_t index, CConvertJob& job) {
   request.m_nPageCount = pageCount;
   request.m_strUserPassword = password;
   request.m_nItemIndex = static_cast<int32_t>(index + 1);
+  request.m_nOcrMode = m_options.m_nOcrMode;
+  request.m_strOcrLanguages = m_options.m_strOcrLanguages;
   std::wstring error;
   if (BuildJob(request, m_strOutputDir, job, error)) return true;
   Fail(index, platform::WideToUtf8Lossy(error));

@@ -16,6 +16,7 @@
 #include "cli/ExitCodes.h"
 #include "driver/OutputKind.h"
 #include "driver/PageRange.h"
+#include "ocr/Languages.h"
 #include "platform/Strings.h"
 
 const char* const kPageRangeRule =
@@ -28,6 +29,13 @@ constexpr int kMaxJobs = 64;
 // Memory ceilings a conversion may be given, MiB: below the lower one ordinary pages fail.
 constexpr int kMinMemoryMiB = 64;
 constexpr int kMaxMemoryMiB = 1 << 20;
+
+// The installed recognition languages for messages: "eng, deu", or "none".
+std::string InstalledList() {
+  std::string list;
+  for (const std::string& code : ocr::InstalledLanguages()) list += (list.empty() ? "" : ", ") + code;
+  return list.empty() ? "none" : list;
+}
 
 std::string Footer() {
   return std::string(
@@ -44,6 +52,11 @@ std::string Footer() {
          "file; a second Ctrl-C quits at once.\n"
          "A page that needs more than the memory limit (engine and page model together) is\n"
          "left blank, and the file fails when no page could be read.\n"
+         "Text recognition (--ocr): auto reads the words of pages that have no text of their\n"
+         "own (scans, photographed pages) and leaves every other page as it is; on reads every\n"
+         "page and replaces its text layer; off keeps scanned pages as pictures. A page whose\n"
+         "recognition fails stays a picture and a warning says so. Languages come from the\n"
+         "tesseract-ocr-LANG packages (installed here: " + InstalledList() + ").\n"
          "Exit codes: 0 every file done, 1 any file failed, 2 usage error, 130 cancelled by\n"
          "Ctrl-C (143 by SIGTERM, 129 by SIGHUP).";
 }
@@ -91,6 +104,34 @@ bool PrepareOutputFolder(const std::string& folder) {
     return false;
   }
   return true;
+}
+
+// The recognition choice: every language of it must be installed. Without --ocr and
+// --ocr-lang a missing default only turns recognition off, with a note, so that text
+// layers still convert on a machine without the language data. Prints the reason and
+// returns false for a usage error.
+bool CheckRecognition(const std::string& mode, bool chosen, CCliOptions& options) {
+  options.m_nOcrMode = mode == "on" ? OCR_ON : mode == "off" ? OCR_OFF : OCR_AUTO;
+  if (options.m_nOcrMode == OCR_OFF) return true;
+  if (ocr::SplitLanguages(options.m_strOcrLanguages).empty()) {
+    std::cerr << "Invalid recognition languages \"" << options.m_strOcrLanguages
+              << "\": language codes joined by '+', e.g. eng+deu.\n";
+    return false;
+  }
+  const std::vector<std::string> missing = ocr::MissingLanguages(options.m_strOcrLanguages);
+  if (missing.empty()) return true;
+  std::string names;
+  for (const std::string& code : missing) names += (names.empty() ? "" : ", ") + code;
+  if (!chosen) {
+    std::cerr << "Text recognition is off: its language data (" << names << ") is not installed.\n";
+    options.m_nOcrMode = OCR_OFF;
+    return true;
+  }
+  std::cerr << "The recognition language" << (missing.size() > 1 ? "s " : " ") << names
+            << (missing.size() > 1 ? " are" : " is") << " not installed (installed: " << InstalledList()
+            << "); each comes from the package tesseract-ocr-LANG, e.g. tesseract-ocr-" << missing.front()
+            << ".\n";
+  return false;
 }
 
 int DefaultJobs() {
@@ -162,6 +203,15 @@ int Parse(int argc, char** argv, CCliOptions& options) {
                                           " or more (default: " + std::to_string(memoryMiB) + ")")
                            ->check(CLI::Range(kMinMemoryMiB, kMaxMemoryMiB).description(""))
                            ->type_name("MIB");
+  std::string ocrMode = "auto";
+  auto* ocrOption = app.add_option("--ocr", ocrMode,
+                                   "Text recognition of scanned pages: auto (pages without text, the default), on "
+                                   "(every page) or off")
+                        ->check(CLI::IsMember({"auto", "on", "off"}).description(""))
+                        ->type_name("MODE");
+  auto* ocrLangOption = app.add_option("--ocr-lang", options.m_strOcrLanguages,
+                                       "Recognition languages joined by '+', e.g. eng+deu (default: eng)")
+                            ->type_name("LANGS");
   app.add_option("files", options.m_vecFiles, "PDF files")->required()->type_name("FILE");
 
   try {
@@ -174,13 +224,16 @@ int Parse(int argc, char** argv, CCliOptions& options) {
     std::cerr << "Give the password either with --password or with --password-file, not both.\n";
     return EXIT_USAGE;
   }
-  if (*info && (*toOption || *pagesOption || *outputOption || *jobsOption || *memoryOption)) {
-    std::cerr << "--info converts nothing: it takes no --to, --pages, --output-dir, --jobs or --memory-limit.\n";
+  if (*info && (*toOption || *pagesOption || *outputOption || *jobsOption || *memoryOption || *ocrOption ||
+                *ocrLangOption)) {
+    std::cerr << "--info converts nothing: it takes no --to, --pages, --output-dir, --jobs, --memory-limit, --ocr "
+                 "or --ocr-lang.\n";
     return EXIT_USAGE;
   }
   options.m_nMemoryLimitBytes = static_cast<size_t>(memoryMiB) << 20;
   options.m_bPasswordGiven = passwordOption->count() > 0;
   options.m_bOutputDirGiven = outputOption->count() > 0;
+  if (!*info && !CheckRecognition(ocrMode, *ocrOption || *ocrLangOption, options)) return EXIT_USAGE;
   return CheckValues(to, pages, passwordFile, options) ? kContinue : EXIT_USAGE;
 }
 

@@ -1,10 +1,13 @@
 #pragma once
 // The command line of pagevane-cli: its options, their help text and the checks that
-// need no PDF (range grammar, output folder, password file, number of jobs).
+// need no PDF (range grammar, output folder, password file, number of jobs, recognition
+// languages).
 
 #include <cstddef>
 #include <string>
 #include <vector>
+
+#include "model/CaptureOptions.h"
 
 struct CCliOptions {
   std::vector<std::string> m_vecFiles;  // input PDFs as typed (UTF-8)
@@ -17,6 +20,8 @@ struct CCliOptions {
   bool m_bOutputDirGiven = false;       // false: the current folder, named relative in messages
   int m_nJobs = 1;                      // converters running at once, 1 or more
   size_t m_nMemoryLimitBytes = size_t{1} << 30;  // --memory-limit: ceiling of each conversion
+  int m_nOcrMode = OCR_AUTO;                 // --ocr: an EOcrMode; auto (pages without text) unless told
+  std::string m_strOcrLanguages = "eng";  // --ocr-lang: installed recognition languages joined by '+'
 };
 
 // Parses and checks the command line into `options`. Prints help, the version or a usage

@@ -26,12 +26,23 @@ constexpr int64_t kMaxRecognitionPixels = int64_t{36} << 20;
 // Pixels: the longest side the recogniser takes (it refuses sides of 32768 and more).
 constexpr int kMaxRecognitionSide = 32000;
 
-// ---- Recognition (TextRecognizer) ----
+// ---- Recognition (TextRecognizer, PageRecognition) ----
 
 // Milliseconds: recognition of one page stops after this long, below the page guard's
 // default of 30 s so that a page that takes too long keeps its picture instead of being
-// dropped; the guard's own deadline cancels it sooner when the page has used its time.
+// dropped.
 constexpr int kRecognitionMilliseconds = 20000;
+// Fraction of the time the page guard leaves the page: recognition gets at most this
+// share, so that a page whose recognition runs out of time still has the time to be laid
+// out and rasterised as a picture before the guard drops it.
+constexpr double kRecognitionShareOfPageTime = 2.0 / 3.0;
+// Milliseconds: with less time than this left, recognition is not tried at all.
+constexpr int kMinRecognitionMilliseconds = 500;
+// Bytes a raster pixel: the memory recognition reserves under the page guard's ceiling
+// besides the raster itself (3 bytes RGB and 1 grey): the recogniser's binarised and
+// scaled copies, its connected components and line images, measured at 300 dpi on text
+// pages and on a page of photographs.
+constexpr int64_t kRecognizerBytesPerPixel = 12;
 
 // ---- Words kept (RecognizedText) ----
 
@@ -51,6 +62,12 @@ constexpr double kFontSizeStep = 0.5;
 // the text faces the output uses (Times New Roman 0.90, Arial 0.92); a line's measured
 // height divided by it is its font size.
 constexpr float kInkHeightPerEm = 0.91f;
+// Em: a gap between two words of a recognised line wider than this splits the line. The
+// recogniser reads the lines of two columns with a narrow gutter, or the cells of a table
+// row, as one line; split, they reach the layout analysis as the separate lines a text
+// layer gives, and it finds the columns. Word spaces are 0.25 to 0.35 em, and rarely more
+// than 1 em in justified text.
+constexpr double kLineSplitGapEms = 1.5;
 // Ratio: a line whose size differs from its paragraph's median by less than this takes
 // the median, so one paragraph does not change size line by line.
 constexpr double kParagraphSizeTolerance = 0.15;

@@ -38,11 +38,10 @@ struct LineSetting {
   float m_fXHeight = 0;    // pixels
 };
 
-// The height of the line's ink from ascender top to descender bottom, pixels: from the
-// recogniser's row measures, or from its words' boxes when it gave none.
+// The height of the line's ink from ascender top to descender bottom, pixels: the
+// recogniser's row height, or from its words' boxes when it gave none.
 float InkHeight(const CRecognizedLine& line) {
-  const float height = line.m_fRowHeight - line.m_fDescenders;
-  if (height > 0) return height;
+  if (line.m_fRowHeight > 0) return line.m_fRowHeight;
   int top = line.m_vecWords.front().m_nTop, bottom = line.m_vecWords.front().m_nBottom;
   for (const auto& word : line.m_vecWords) {
     top = std::min(top, word.m_nTop);
@@ -92,7 +91,8 @@ std::vector<LineSetting> SetLines(const std::vector<CRecognizedLine>& lines, con
     const CRecognizedLine& line = lines[i];
     LineSetting& setting = settings[i];
     setting.m_dSize = InkHeight(line) / kInkHeightPerEm / raster.m_fScale;
-    setting.m_fXHeight = line.m_fRowHeight - line.m_fAscenders;
+    // The row height spans descenders, x-height and ascenders; descenders are negative.
+    setting.m_fXHeight = line.m_fRowHeight - line.m_fAscenders + line.m_fDescenders;
     if (!(setting.m_fXHeight > 0)) setting.m_fXHeight = 0.5f * InkHeight(line);
     setting.m_bSerif = LineIsSerif(line, ink, setting.m_fXHeight);
     paragraphs[line.m_nParagraph].push_back(i);
@@ -208,8 +208,16 @@ CRecognizedSummary AppendRecognizedText(nsPDFData::CTextPage& page, const std::v
   const std::vector<LineSetting> settings = SetLines(lines, raster, ink);
   int32_t order = firstOrder;
   for (size_t i = 0; i < lines.size(); ++i) {
+    const float splitGap = static_cast<float>(kLineSplitGapEms * settings[i].m_dSize * raster.m_fScale);
     auto* line = new CTextLine;
+    int previousRight = 0;  // pixels: the right edge of the word before, kept or not
     for (const CRecognizedWord& recognized : lines[i].m_vecWords) {
+      // A wide gap ends the line here; a dropped word is ink all the same and bridges it.
+      if (!line->m_lstTextWords.empty() && static_cast<float>(recognized.m_nLeft - previousRight) > splitGap) {
+        AppendLine(page, line);
+        line = new CTextLine;
+      }
+      previousRight = recognized.m_nRight;
       if (recognized.m_fConfidence < kMinWordConfidence) {
         ++summary.m_nDropped;
         continue;

@@ -22,8 +22,9 @@ struct CRecognizedSummary {
   int m_nDropped = 0;  // words left out for their low confidence
 };
 
-// Appends `lines` (recognised on `raster`; `ink` may be null) to page.m_lstTextLines.
-// Words below kMinWordConfidence are left out, and so are words the page's text layer
+// Appends `lines` (recognised on `raster`; `ink` may be null) to page.m_lstTextLines, a
+// line split where a gap between its words passes kLineSplitGapEms (two columns read as
+// one line). Words below kMinWordConfidence are left out, and so are words the page's text layer
 // already holds when `keepTextLayer` (a recognised word overlapping one of the page's
 // words); line sizes follow their paragraph's. Word orders start at `firstOrder`. Never fails.
 CRecognizedSummary AppendRecognizedText(nsPDFData::CTextPage& page, const std::vector<CRecognizedLine>& lines,

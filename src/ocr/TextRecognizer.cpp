@@ -25,11 +25,18 @@ std::atomic<int> g_nInstancesMade{0};
 // allowing no active parallel level has the same effect at run time: every parallel
 // region then runs on the thread that reaches it. Looked up at run time, so a recogniser
 // built without OpenMP needs nothing.
-void KeepRecognitionOnOneThread() {
+//
+// The recogniser's messages (resolution estimates, missing files) would go to the terminal
+// of the command-line tool; the results tell what matters. Its message file is one of its
+// process-wide parameters, so it is set here once, before any instance runs, and never
+// written while another converter's instance reads it.
+void PrepareRecognizer() {
   static std::once_flag once;
   std::call_once(once, [] {
     using SetLevels = void (*)(int);
     if (auto set = reinterpret_cast<SetLevels>(::dlsym(RTLD_DEFAULT, "omp_set_max_active_levels"))) set(0);
+    tesseract::TessBaseAPI api;
+    api.SetVariable("debug_file", "/dev/null");
   });
 }
 
@@ -95,9 +102,6 @@ class CTextRecognizer::CEngine {
   bool Load(const std::string& languages) {
     if (m_bLoaded && languages == m_strLanguages) return true;
     m_bLoaded = false;
-    // The recogniser's messages (resolution estimates, missing files) would go to the
-    // terminal of the command-line tool; the results tell what matters.
-    m_api.SetVariable("debug_file", "/dev/null");
     if (m_api.Init(DataFolder().c_str(), languages.c_str(), tesseract::OEM_LSTM_ONLY) != 0) return false;
     m_api.SetPageSegMode(tesseract::PSM_AUTO);
     m_strLanguages = languages;
@@ -177,7 +181,7 @@ int CTextRecognizer::Recognize(const CGreyImage& image, const std::string& langu
   if (SplitLanguages(languages).empty()) return RECOGNIZE_NO_LANGUAGE;
   try {
     if (!m_pEngine) {
-      KeepRecognitionOnOneThread();
+      PrepareRecognizer();
       m_pEngine = std::make_unique<CEngine>();
     }
     if (!m_pEngine->Load(languages)) return RECOGNIZE_NO_LANGUAGE;

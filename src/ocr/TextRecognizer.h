@@ -36,7 +36,7 @@ struct CRecognizedWord {
 // One text line, its words left to right.
 struct CRecognizedLine {
   std::vector<CRecognizedWord> m_vecWords;
-  float m_fRowHeight = 0;    // from the baseline to the top of ascenders
+  float m_fRowHeight = 0;    // from the bottom of descenders to the top of ascenders
   float m_fDescenders = 0;   // below the baseline, negative
   float m_fAscenders = 0;    // above the x-height
   int m_nParagraph = 0;      // the page-wide number of the paragraph holding the line

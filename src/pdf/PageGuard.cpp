@@ -1,5 +1,7 @@
 #include "pdf/PageGuard.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -52,6 +54,7 @@ fz_cookie* CPageGuard::BeginPage() {
   m_cookie = fz_cookie{};
   m_bMemoryRefused = false;
   m_nModelBytes = 0;
+  m_nWorkBytes = 0;
   t_pRunningPage = this;
   m_bTimedOut = false;
   m_bOutOfTime = false;
@@ -74,6 +77,7 @@ CPageGuard::Trip CPageGuard::EndPage() {
   m_bArmed = false;
   m_bOutOfTime = false;
   m_nModelBytes = 0;
+  m_nWorkBytes = 0;
   if (t_pRunningPage == this) t_pRunningPage = nullptr;
   if (m_bTimedOut) return Trip::Time;
   return m_bMemoryRefused ? Trip::Memory : Trip::None;
@@ -100,7 +104,8 @@ void CPageGuard::Watch() {
 
 bool CPageGuard::Admit(size_t oldSize, size_t newSize) {
   if (m_bOutOfTime && newSize > oldSize) return false;  // the trip is reported as time, not memory
-  if (newSize <= oldSize || m_nBytesInUse + m_nModelBytes - oldSize + newSize <= m_nMemoryCap) return true;
+  if (newSize <= oldSize || m_nBytesInUse + m_nModelBytes + m_nWorkBytes - oldSize + newSize <= m_nMemoryCap)
+    return true;
   Refuse();
   return false;
 }
@@ -115,9 +120,33 @@ bool CPageGuard::ChargePageModel(size_t bytes) {
   CPageGuard* guard = t_pRunningPage;
   if (!guard) return true;
   guard->m_nModelBytes += bytes;
-  if (guard->m_nBytesInUse + guard->m_nModelBytes <= guard->m_nMemoryCap) return true;
+  if (guard->m_nBytesInUse + guard->m_nModelBytes + guard->m_nWorkBytes <= guard->m_nMemoryCap) return true;
   guard->Refuse();
   return false;
+}
+
+bool CPageGuard::ReserveWorkMemory(size_t bytes) {
+  CPageGuard* guard = t_pRunningPage;
+  if (!guard) return true;
+  const size_t held = guard->m_nBytesInUse + guard->m_nModelBytes + guard->m_nWorkBytes;
+  if (held > guard->m_nMemoryCap || bytes > guard->m_nMemoryCap - held) return false;
+  guard->m_nWorkBytes += bytes;
+  return true;
+}
+
+void CPageGuard::ReleaseWorkMemory(size_t bytes) {
+  CPageGuard* guard = t_pRunningPage;
+  if (guard) guard->m_nWorkBytes -= std::min(bytes, guard->m_nWorkBytes);
+}
+
+int CPageGuard::RemainingMilliseconds() {
+  CPageGuard* guard = t_pRunningPage;
+  if (!guard) return -1;
+  std::lock_guard<std::mutex> lock(guard->m_mutex);
+  if (!guard->m_bArmed) return -1;
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(guard->m_deadline -
+                                                                          std::chrono::steady_clock::now());
+  return static_cast<int>(std::clamp<int64_t>(left.count(), 0, INT32_MAX));
 }
 
 void* CPageGuard::Malloc(void* user, size_t size) {

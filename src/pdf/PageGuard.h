@@ -50,6 +50,17 @@ class CPageGuard {
   // is passed: the page is then aborted and trips on memory. True when no page runs here.
   static bool ChargePageModel(size_t bytes);
 
+  // Reserves `bytes` of work memory held outside the engine (a raster of the page, the text
+  // recogniser's working set) for the page running on the calling thread, under the same
+  // ceiling. Unlike a page model charge, a reservation that does not fit fails alone: the
+  // page goes on without that work. True (and nothing reserved) when no page runs here;
+  // ReleaseWorkMemory gives a reservation back.
+  static bool ReserveWorkMemory(size_t bytes);
+  static void ReleaseWorkMemory(size_t bytes);
+  // Milliseconds left to the page running on the calling thread before its deadline; 0
+  // once it has passed, -1 when no page runs here.
+  static int RemainingMilliseconds();
+
  private:
   static void* Malloc(void* user, size_t size);
   static void* Realloc(void* user, void* old, size_t size);
@@ -62,6 +73,7 @@ class CPageGuard {
   fz_cookie m_cookie{};                  // the current page's cookie; abort written atomically
   size_t m_nBytesInUse = 0;              // bytes the engine holds through this allocator
   size_t m_nModelBytes = 0;              // page model charged since BeginPage, bytes
+  size_t m_nWorkBytes = 0;               // work memory reserved and not given back, bytes
   size_t m_nMemoryCap = kDefaultMemoryBytes;  // refusal threshold for engine plus model bytes
   int m_nPageMilliseconds = kDefaultPageMilliseconds;  // time allowed to one page
   bool m_bMemoryRefused = false;         // an allocation was refused during the current page

@@ -237,12 +237,13 @@ void MainWindowTest::tabFollowsTheRowsOfTheWindow() {
   // toolbar, and round again.
   Button(dialog, "m_btnAdd")->setFocus();
   QStringList visited;
-  for (int i = 0; i < 17; ++i) {
+  for (int i = 0; i < 19; ++i) {
     QTest::keyClick(dialog.focusWidget(), Qt::Key_Tab);
     visited << dialog.focusWidget()->objectName();
   }
   QCOMPARE(visited, (QStringList{"m_btnRemove", "m_btnClear", "m_btnConvert", "m_listFiles", "m_cboFormat",
-                                 "m_btnApplyAll", "m_radAllPages", "m_editRange", "m_editOutputDir", "m_btnOpen",
+                                 "m_btnApplyAll", "m_radAllPages", "m_cboOcr", "m_editOcrLang", "m_editRange",
+                                 "m_editOutputDir", "m_btnOpen",
                                  "m_btnBrowse", "m_btnPrev", "m_btnNext", "m_editPage", "m_btnZoomOut", "m_btnZoomIn",
                                  "m_btnAdd"}));
 }

@@ -1,6 +1,7 @@
 // Output kind, page range and output folder, and files that need a password: the range
 // edit as the user types and leaves it, the jobs' pages, the format box and "Apply to All"
-// after a conversion, Browse and Open, the notice about locked files and password entry.
+// after a conversion, Browse and Open, the notice about locked files and password entry;
+// the text recognition setting, kept in the settings and carried by every job.
 
 #include <QComboBox>
 #include <QDesktopServices>
@@ -11,9 +12,11 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QUrl>
+#include <fstream>
 #include <QtTest>
 
 #include "AppTestSupport.h"
+#include "ScannedPage.h"
 #include "app/FileItem.h"
 #include "app/VelluminApp.h"
 #include "app/preview/PreviewPane.h"
@@ -55,6 +58,7 @@ class OptionsTest : public QObject {
   void browseStoresTheFolderAndOpenChecksIt();
   void noticeShownOnceAndNeverAgainOnceTicked();
   void wrongThenRightPassword();
+  void recognitionSettingIsKeptAndReachesTheJobs();
 };
 
 void OptionsTest::rangeIsCheckedAsTheUserTypes() {
@@ -421,6 +425,86 @@ void OptionsTest::wrongThenRightPassword() {
   QCOMPARE(w.Column(CListCtrlEx::COL_STATUS), (QStringList{"plain.pptx", "locked.pptx"}));
 }
 
+void OptionsTest::recognitionSettingIsKeptAndReachesTheJobs() {
+  // A data folder with English and a "deu" file the recogniser cannot load.
+  TempDir data;
+  std::filesystem::copy_file(std::filesystem::path(PAGEVANE_TESSDATA_DIR) / "eng.traineddata",
+                             data / "eng.traineddata");
+  std::ofstream(data / "deu.traineddata") << "not a model";
+  const QByteArray oldPrefix = qgetenv("TESSDATA_PREFIX");
+  qputenv("TESSDATA_PREFIX", QByteArray::fromStdString(data.Path().string()));
+  struct RestorePrefix {
+    QByteArray m_old;
+    ~RestorePrefix() {
+      if (m_old.isEmpty())
+        qunsetenv("TESSDATA_PREFIX");
+      else
+        qputenv("TESSDATA_PREFIX", m_old);
+    }
+  } restore{oldPrefix};
+
+  AppWindow w;
+  app_test::MessageBoxRecorder boxes;
+  auto* mode = app_test::Find<QComboBox>(w.m_dialog, "m_cboOcr");
+  QLineEdit* languages = w.Edit("m_editOcrLang");
+  QCOMPARE(mode->currentText(), QStringLiteral("Auto"));
+  QCOMPARE(languages->text(), QStringLiteral("eng"));
+  const CConfigFile config(w.m_program.Wide("config.xml"));
+
+  // A language that is not installed is refused with the installed ones named.
+  const struct {
+    const char* m_pszTyped;
+    const char* m_pszKept;
+    const char* m_pszBox;  // a part of the box's text; empty: no box
+  } cases[] = {
+      {"eng+fra", "eng", "The recognition language fra is not installed.\nInstalled: deu, eng."},
+      {"eng+", "eng", "is no list of recognition languages"},
+      {"deu", "deu", ""},
+      {"", "eng", ""},
+      {"deu", "deu", ""},
+  };
+  for (const auto& c : cases) {
+    boxes.m_vecShown.clear();
+    languages->setFocus();
+    languages->selectAll();
+    QTest::keyClick(languages, Qt::Key_Backspace);
+    QTest::keyClicks(languages, QString::fromLatin1(c.m_pszTyped));
+    QTest::keyClick(languages, Qt::Key_Return);
+    QTRY_COMPARE(boxes.m_vecShown.size(), size_t(*c.m_pszBox ? 1 : 0));
+    QCOMPARE(languages->text(), QString::fromLatin1(c.m_pszKept));
+    if (*c.m_pszBox) QVERIFY2(boxes.m_vecShown[0].m_strText.contains(QLatin1String(c.m_pszBox)), c.m_pszTyped);
+  }
+  QCOMPARE(config.GetValue(L"OcrLanguages"), std::wstring(L"deu"));
+
+  // The job carries mode and languages: "deu" cannot be loaded, and the file says so.
+  fixtures::ScanSpec spec;
+  spec.m_dWidth = 300;
+  spec.m_dHeight = 100;
+  spec.m_vecTexts = {{20, 50, "village harbour morning", "Helvetica", 16}};
+  fixtures::WritePdf(w.m_files / "scan.pdf", fixtures::DocSpec{{fixtures::ScannedPage(spec)}});
+  w.Files().AddFiles({ToQt(w.m_files / "scan.pdf")}, false);
+  QVERIFY(w.Convert());
+  QVERIFY2(w.List().StatusTip(0).contains(QStringLiteral(
+               "1 page was kept as a picture without its text: page 1 (the recognition language data for \"deu\" "
+               "could not be loaded)")),
+           qPrintable(w.List().StatusTip(0)));
+
+  // Off is kept in the settings; its jobs try no recognition.
+  while (mode->currentText() != QStringLiteral("Off")) QTest::keyClick(mode, Qt::Key_Down);
+  QCOMPARE(config.GetValue(L"OcrMode"), std::wstring(L"off"));
+  QVERIFY(w.Convert());
+  QCOMPARE(w.List().StatusTip(0), QStringLiteral("scan(1).pptx"));
+
+  // A second window reads the setting back; while a batch runs it holds still.
+  CVelluminDlg second(ToQt(w.m_program.Path()), ToQt(w.m_documents.Path()));
+  QCOMPARE(app_test::Find<QComboBox>(second, "m_cboOcr")->currentText(), QStringLiteral("Off"));
+  QCOMPARE(app_test::Edit(second, "m_editOcrLang")->text(), QStringLiteral("deu"));
+  QTest::mouseClick(w.Button("m_btnConvert"), Qt::LeftButton);
+  QVERIFY(!mode->isEnabled() && !languages->isEnabled());
+  QVERIFY(QTest::qWaitFor([&w] { return !w.Batch().IsConverting(); }, 120000));
+  QVERIFY(mode->isEnabled() && languages->isEnabled());
+}
+
 int main(int argc, char** argv) {
   app_test::KeepUpdateOffline();
   QApplication app(argc, argv);
@@ -430,3 +514,4 @@ int main(int argc, char** argv) {
 }
 
 #include "OptionsTest.moc"
+

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "CliProcess.h"
+#include "ScannedPage.h"
 #include "TestSupport.h"
 #include "lint/PackageLint.h"
 
@@ -103,6 +104,10 @@ TEST_F(CliTest, UsageErrorsExitTwoAndWriteNothing) {
       {{"--memory-limit", "10"}, "--memory-limit"},
       {{"--password-file", In("no-such-file")}, "password file"},
       {{"--password", "a", "--password-file", file}, "not both"},
+      {{"--ocr", "sometimes"}, "--ocr"},
+      {{"--ocr-lang", "eng+xyz"}, "The recognition language xyz is not installed (installed: "},
+      {{"--ocr-lang", "eng+xyz+qqq"}, "languages xyz, qqq are not installed"},
+      {{"--ocr-lang", "eng+"}, "language codes joined by '+'"},
   };
   for (const auto& c : cases) {
     std::vector<std::string> args = c.m_vecArgs;
@@ -140,6 +145,49 @@ TEST_F(CliTest, ConvertsTheChosenPagesIntoTheWorkingFolder) {
   EXPECT_EQ(text.find("Sheet 1"), std::string::npos);
   ASSERT_NE(text.find("Sheet 2"), std::string::npos);
   EXPECT_LT(text.find("Sheet 2"), text.find("Sheet 3"));
+}
+
+// Text recognition: by default the words of a scanned page reach the text file, --ocr off
+// keeps them out, and the recogniser's data folder decides which languages exist.
+TEST_F(CliTest, ScannedPagesAreReadUnlessRecognitionIsOff) {
+  fixtures::ScanSpec spec;
+  spec.m_dWidth = 300;
+  spec.m_dHeight = 100;
+  spec.m_vecTexts = {{20, 50, "village harbour morning", "Helvetica", 16}};
+  ASSERT_TRUE(fixtures::WritePdf(In("scan.pdf"), fixtures::DocSpec{{fixtures::ScannedPage(spec)}}));
+  const CliResult help = RunCli({"--help"});
+  EXPECT_NE(help.m_strOut.find("--ocr-lang"), std::string::npos);
+  EXPECT_NE(help.m_strOut.find("installed here: "), std::string::npos);
+
+  const CliResult read = RunCli({"--output-dir", Out(), In("scan.pdf")});
+  ASSERT_EQ(read.m_nExit, 0) << read.m_strErr;
+  EXPECT_EQ(read.m_strErr, "");
+  EXPECT_NE(ReadFile(m_dir / "out" / "scan.txt").find("village harbour morning"), std::string::npos);
+  const CliResult off = RunCli({"--ocr", "off", "--output-dir", Out(), In("scan.pdf")});
+  ASSERT_EQ(off.m_nExit, 0) << off.m_strErr;
+  EXPECT_EQ(ReadFile(m_dir / "out" / "scan(1).txt").find("village"), std::string::npos);
+  const CliResult info = RunCli({"--info", "--ocr", "on", In("scan.pdf")});
+  EXPECT_EQ(info.m_nExit, 2);
+  EXPECT_NE(info.m_strErr.find("--ocr"), std::string::npos);
+
+  // No language data at all: asked-for recognition is a usage error naming none installed;
+  // the default only turns recognition off, with a note, and the text layers still convert.
+  TempDir empty;
+  const char* old = std::getenv("TESSDATA_PREFIX");
+  const std::string restore = old ? old : "";
+  ::setenv("TESSDATA_PREFIX", empty.Path().c_str(), 1);
+  const CliResult asked = RunCli({"--ocr", "on", "--output-dir", Out(), In("sheets.pdf")});
+  const CliResult quiet = RunCli({"--output-dir", Out(), In("scan.pdf")});
+  if (old)
+    ::setenv("TESSDATA_PREFIX", restore.c_str(), 1);
+  else
+    ::unsetenv("TESSDATA_PREFIX");
+  EXPECT_EQ(asked.m_nExit, 2);
+  EXPECT_NE(asked.m_strErr.find("The recognition language eng is not installed (installed: none)"), std::string::npos)
+      << asked.m_strErr;
+  ASSERT_EQ(quiet.m_nExit, 0) << quiet.m_strErr;
+  EXPECT_EQ(quiet.m_strErr, "Text recognition is off: its language data (eng) is not installed.\n");
+  EXPECT_EQ(quiet.m_strOut, "done: " + In("scan.pdf") + " -> " + Out() + "/scan(2).txt\n");
 }
 
 TEST_F(CliTest, SameNameFromTwoFoldersGetsANumber) {
