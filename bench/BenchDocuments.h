@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <string>
 
 #include "FixtureBuilder.h"
@@ -14,31 +15,71 @@ namespace bench {
 constexpr int kLinesPerPage = 52;
 constexpr int kWordsPerLine = 13;
 
-// Running text: justified-looking lines of words from a fixed vocabulary, in a repeatable order.
+// How a running-text document is laid out and written.
+struct CRunningTextStyle {
+  const char* const* m_pWords;  // the vocabulary, m_nWordCount words
+  unsigned m_nWordCount;
+  unsigned m_nSeed;             // start of the repeatable word order
+  int m_nWordsPerLine;
+  double m_dWidth, m_dHeight;   // page size, points
+  fixtures::TextRun m_heading;  // its text gets the chapter number
+  double m_dFirstLine, m_dLineStep, m_dBodySize;
+  const char* m_szLineEnd;      // appended to every body line
+  bool m_bStatedFonts;          // see fixtures::DocSpec
+};
+
+// Pages of a heading over kLinesPerPage Times-Roman lines of words from the vocabulary,
+// in a repeatable order.
+inline fixtures::DocSpec WriteRunningText(int pages, const CRunningTextStyle& style) {
+  unsigned state = style.m_nSeed;
+  fixtures::DocSpec doc;
+  doc.m_bStatedFonts = style.m_bStatedFonts;
+  for (int page = 0; page < pages; ++page) {
+    fixtures::PageSpec pageSpec;
+    pageSpec.m_dWidth = style.m_dWidth;
+    pageSpec.m_dHeight = style.m_dHeight;
+    fixtures::TextRun heading = style.m_heading;
+    heading.m_strText = "Chapter " + std::to_string(page + 1);
+    pageSpec.m_vecTexts.push_back(heading);
+    for (int line = 0; line < kLinesPerPage; ++line) {
+      std::string text;
+      for (int word = 0; word < style.m_nWordsPerLine; ++word) {
+        state = state * 1103515245u + 12345u;
+        if (!text.empty()) text += ' ';
+        text += style.m_pWords[(state >> 16) % style.m_nWordCount];
+      }
+      pageSpec.m_vecTexts.push_back(
+          {72, style.m_dFirstLine + style.m_dLineStep * line, text + style.m_szLineEnd, "Times-Roman", style.m_dBodySize});
+    }
+    doc.m_vecPages.push_back(std::move(pageSpec));
+  }
+  return doc;
+}
+
+// Running text: justified-looking lines of words from a fixed vocabulary, in a repeatable
+// order; each page carries its own bare font dictionaries.
 inline fixtures::DocSpec RunningText(int pages) {
   static const char* const kWords[] = {
       "the",     "conversion", "of",     "documents", "into",   "editable", "text",   "keeps",
       "reading", "order",      "across", "columns",   "and",    "pages",    "while",  "every",
       "line",    "stays",      "where",  "it",        "stood",  "on",       "paper",  "with",
       "its",     "font",       "size",   "weight",    "colour", "spacing",  "margin", "paragraph"};
-  constexpr unsigned kWordCount = sizeof kWords / sizeof kWords[0];
-  unsigned state = 12345;
-  fixtures::DocSpec doc;
-  for (int page = 0; page < pages; ++page) {
-    fixtures::PageSpec pageSpec;
-    pageSpec.m_vecTexts.push_back({72, 60, "Chapter " + std::to_string(page + 1), "Helvetica-Bold", 14});
-    for (int line = 0; line < kLinesPerPage; ++line) {
-      std::string text;
-      for (int word = 0; word < kWordsPerLine; ++word) {
-        state = state * 1103515245u + 12345u;
-        if (!text.empty()) text += ' ';
-        text += kWords[(state >> 16) % kWordCount];
-      }
-      pageSpec.m_vecTexts.push_back({72, 84.0 + 14 * line, text + ".", "Times-Roman", 10.5});
-    }
-    doc.m_vecPages.push_back(std::move(pageSpec));
-  }
-  return doc;
+  return WriteRunningText(pages, {kWords, std::size(kWords), 12345, kWordsPerLine, 595, 842,
+                                  {72, 60, "", "Helvetica-Bold", 14}, 84, 14, 10.5, ".", false});
+}
+
+// Running text as other producers write it: letter pages of Times-Roman lines under a
+// Helvetica heading, both fonts not embedded, each one font object shared by every page with
+// its /Widths table and descriptor. Unlike RunningText, a converter that loads the shared
+// fonts again on every page shows here.
+inline fixtures::DocSpec ProducerText(int pages) {
+  static const char* const kWords[] = {
+      "lorem",   "ipsum",   "dolor",   "sit",     "amet",  "consectetur", "adipiscing", "elit",
+      "sed",     "do",      "eiusmod", "tempor",  "ut",    "labore",      "et",         "dolore",
+      "magna",   "aliqua",  "enim",    "ad",      "minim", "veniam",      "quis",       "nostrud",
+      "ullamco", "laboris", "nisi",    "aliquip", "ex",    "ea",          "commodo",    "consequat"};
+  return WriteRunningText(pages, {kWords, std::size(kWords), 4242, kWordsPerLine - 1, 612, 792,
+                                  {72, 32, "", "Helvetica", 14}, 56, 12, 10, "", true});
 }
 
 // A report page: a heading, two photographs, a bar chart, a 40-segment line chart over a

@@ -5,6 +5,8 @@ find_package(Threads REQUIRED)
 pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
 pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
 find_package(ZLIB REQUIRED)
+# Whole-buffer deflate for the archive entries that fit in memory (libdeflate-dev).
+pkg_check_modules(LIBDEFLATE REQUIRED IMPORTED_TARGET libdeflate)
 find_package(JPEG REQUIRED)
 
 # Debian ships MuPDF as static archives; its .pc file omits harfbuzz and freetype.

@@ -26,6 +26,13 @@ constexpr size_t kCheckPasswordBuffer = 1024; // CheckDocument's password buffer
 // well under the page guard's ceiling: it evicts the least recently used, so memory stays
 // flat in the page count while a font used on every page is loaded once.
 constexpr size_t kStoreBytes = size_t{64} << 20;
+// How much more the engine may hold at the end of a page than when its store was last
+// emptied, as the page guard counts it. The store sizes a font by its tables, not by the
+// face it keeps open, so a document that names new font objects on every page would grow
+// by a face or two a page long before the store's own bound evicts anything; past this
+// growth the store is emptied. Documents that share their fonts between pages stay under
+// it and load each font once.
+constexpr size_t kStoreGrowthBytes = size_t{4} << 20;
 
 // The engine prints its errors and warnings; we keep the error for logs and stay quiet.
 void StoreEngineMessage(void* user, const char* message) {
@@ -196,6 +203,7 @@ int CMuInterface::OpenDocument(const std::wstring& path, const std::string& pass
   m_pContext = opened.ctx;
   m_pFile = opened.file;
   m_pDocument = opened.doc;
+  m_nBytesAfterEmptying = m_pGuard->BytesInUse();
   return result;
 }
 
@@ -254,6 +262,10 @@ bool CMuInterface::PageTripped() const { return m_pGuard->Tripped(); }
 bool CMuInterface::EndPage(int n, CPageRecording& recording) {
   fz_drop_display_list(m_pContext, recording.m_pList);
   fz_drop_page(m_pContext, recording.m_pPage);
+  if (m_pGuard->BytesInUse() > m_nBytesAfterEmptying + kStoreGrowthBytes) {
+    fz_empty_store(m_pContext);
+    m_nBytesAfterEmptying = m_pGuard->BytesInUse();
+  }
   recording = CPageRecording{};
   const CPageGuard::Trip trip = m_pGuard->EndPage();
   if (trip == CPageGuard::Trip::None) return true;

@@ -122,6 +122,7 @@ class CMuInterface {
 
  private:
   std::unique_ptr<CPageGuard> m_pGuard;  // time and memory bound of m_pContext; outlives it
+  size_t m_nBytesAfterEmptying = 0;  // what the engine held when its store was last emptied
   FILE* m_pFile = nullptr;      // the open PDF; the engine stream reads it, we close it
   std::string m_strLastError;   // engine message of the last failure
 };

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <libdeflate.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -14,7 +15,12 @@
 
 namespace {
 
-constexpr size_t kBlockSize = 16384;           // sources are read and written in 16 KiB blocks
+constexpr size_t kBlockSize = 16384;  // large sources are read and written in 16 KiB blocks
+// Sources up to this size are read whole and deflated in one libdeflate call; beyond it the
+// buffers would grow with the file, so zlib streams it in blocks.
+constexpr size_t kWholeSourceSize = size_t{16} << 20;
+// libdeflate's level 9 packs slide XML a little tighter than zlib's level 8 in less time.
+constexpr int kWholeLevel = 9;
 constexpr uint16_t kFlagMaxCompression = 0x0002;
 constexpr uint16_t kFlagDataDescriptor = 0x0008;  // only in the provisional local header
 constexpr uint16_t kFlagUtf8Name = 0x0800;        // set only when a name is not plain ASCII
@@ -418,7 +424,9 @@ int CZipWriter::AddFileFromPath(const std::wstring& entryName, const std::filesy
 
   const uint16_t flags = kFlagDataDescriptor | (stored ? 0 : kFlagMaxCompression);
   if (int status = BeginEntry(entry, flags)) return status;
-  int status = stored ? CopyStored(source.m_nFd, entry) : CopyDeflated(source.m_nFd, entry);
+  int status = stored                               ? CopyStored(source.m_nFd, entry)
+               : source.m_nSize <= kWholeSourceSize ? DeflateWhole(source.m_nFd, entry)
+                                                    : CopyDeflated(source.m_nFd, entry);
   if (status != kZipOk) return status;
   entry.m_nFlags = flags & ~kFlagDataDescriptor;
   return FinishEntry(entry);
@@ -518,6 +526,42 @@ int CZipWriter::CopyDeflated(int fd, CZipEntry& entry) {
   }
   entry.m_nCrc32 = static_cast<uint32_t>(crc);
   return AccountData(entry, read, written);
+}
+
+// Reads the source to its end into one buffer and deflates it in one call. The buffer starts
+// one byte above the size the source had when opened, to see at once whether it grew; a source
+// that grows past the whole-source size while read is deflated again from its start by the
+// streaming path.
+int CZipWriter::DeflateWhole(int fd, CZipEntry& entry) {
+  size_t have = 0;
+  m_vecSource.resize(static_cast<size_t>(entry.m_nUncompressedSize) + 1);
+  for (;;) {
+    if (have == m_vecSource.size()) {
+      if (have > kWholeSourceSize) {
+        if (::lseek(fd, 0, SEEK_SET) != 0) return kZipErrorRead;
+        return CopyDeflated(fd, entry);
+      }
+      m_vecSource.resize(std::min(have * 2, kWholeSourceSize + 1));
+    }
+    ssize_t n = ::read(fd, m_vecSource.data() + have, m_vecSource.size() - have);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return kZipErrorRead;
+    if (n == 0) break;
+    have += static_cast<size_t>(n);
+  }
+  if (!m_pCompressor) m_pCompressor.reset(libdeflate_alloc_compressor(kWholeLevel));
+  if (!m_pCompressor) return kZipErrorDeflate;
+  m_vecPacked.resize(libdeflate_deflate_compress_bound(m_pCompressor.get(), have));
+  const size_t packed = libdeflate_deflate_compress(m_pCompressor.get(), m_vecSource.data(), have, m_vecPacked.data(),
+                                                    m_vecPacked.size());
+  if (packed == 0) return kZipErrorDeflate;
+  entry.m_nCrc32 = libdeflate_crc32(0, m_vecSource.data(), have);
+  if (int status = AccountData(entry, have, packed)) return status;
+  return Emit(m_vecPacked.data(), packed);
+}
+
+void CZipWriter::CCompressorDeleter::operator()(libdeflate_compressor* compressor) const {
+  libdeflate_free_compressor(compressor);
 }
 
 int CZipWriter::Close() {

@@ -1,12 +1,14 @@
 #pragma once
 // CZipWriter: appends entries to a ZIP archive, then writes its central directory.
-// Entry data is stored or raw-deflated at level 8; every entry carries an extended-timestamp
-// extra field. ZIP64 fields appear only where the 32-bit fields run out: an entry whose source
-// is 4 GiB or close to it keeps its sizes in a ZIP64 extra field in both headers, an entry that
-// starts beyond 4 GiB keeps its offset in one in the central header, and an archive of more
-// than 65,535 entries or with its directory beyond 4 GiB gets the ZIP64 end record and locator.
+// Entry data is stored or raw-deflated; every entry carries an extended-timestamp extra field.
+// ZIP64 fields appear only where the 32-bit fields run out: an entry whose source is 4 GiB or
+// close to it keeps its sizes in a ZIP64 extra field in both headers, an entry that starts
+// beyond 4 GiB keeps its offset in one in the central header, and an archive of more than
+// 65,535 entries or with its directory beyond 4 GiB gets the ZIP64 end record and locator.
 // Any other archive is plain 32-bit ZIP. No data descriptors, no encryption, no archive comment.
-// Sources are read and compressed in 16 KiB blocks, so memory does not grow with file size.
+// A source of up to 16 MiB is read whole and deflated in one call by libdeflate at level 9
+// (smaller and faster than zlib's best streaming level); a larger one is read and deflated by
+// zlib at level 8 in 16 KiB blocks, so memory stays bounded whatever the file size.
 
 #include <cstddef>
 #include <cstdint>
@@ -18,6 +20,8 @@
 #include <string_view>
 #include <vector>
 
+struct libdeflate_compressor;
+
 // Status codes of the archive writer: 0 is success, every failure is negative, so that a
 // positive status from ZipFolder is always a system error code (errno).
 enum ZipStatus : int {
@@ -28,7 +32,7 @@ enum ZipStatus : int {
   kZipErrorSource = -4,   // the source cannot be opened, is no regular file, or is the archive
   kZipErrorRead = -5,     // reading the source failed
   kZipErrorWrite = -6,    // writing the archive failed
-  kZipErrorDeflate = -7,  // zlib reported an error
+  kZipErrorDeflate = -7,  // the compressor reported an error or could not be allocated
   kZipErrorLimit = -8,    // an entry outgrew the 32-bit sizes of its header (a source that grew
                           // to 4 GiB while read; a larger source gets ZIP64 sizes up front)
   kZipErrorList = -9,     // a folder cannot be listed or holds something that cannot be packed
@@ -111,6 +115,7 @@ class CZipWriter {
   int FinishEntry(CZipEntry& entry);
   int CopyStored(int fd, CZipEntry& entry);
   int CopyDeflated(int fd, CZipEntry& entry);
+  int DeflateWhole(int fd, CZipEntry& entry);
   int AccountData(CZipEntry& entry, uint64_t read, uint64_t written);
 
   std::unique_ptr<IZipSink> m_pOutput;  // the archive; null before Create and after Close
@@ -120,6 +125,13 @@ class CZipWriter {
   int m_nFailure = kZipOk;              // set by a failed write, close or discard; later calls fail
   std::vector<uint8_t> m_vecInput;      // one 16 KiB block read from a source
   std::vector<uint8_t> m_vecOutput;     // one 16 KiB block of deflate output
+  struct CCompressorDeleter {
+    void operator()(libdeflate_compressor* compressor) const;
+  };
+  // libdeflate at level 9, made at the first whole-source entry and reused for the next ones
+  std::unique_ptr<libdeflate_compressor, CCompressorDeleter> m_pCompressor;
+  std::vector<uint8_t> m_vecSource;     // a whole source of up to 16 MiB, read for libdeflate
+  std::vector<uint8_t> m_vecPacked;     // its deflated bytes, sized to libdeflate's bound
 };
 
 // The archive name of an entry from a relative path with '\' or '/' separators: UTF-8,

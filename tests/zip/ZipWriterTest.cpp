@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 #include "TestSupport.h"
 #include "ZipTestSupport.h"
 #include "zip/ZipFolder.h"
@@ -181,6 +183,68 @@ TEST(ZipWriter, RefusesCallsOutOfOrderAndKeepsGoingAfterAMissingSource) {
   ASSERT_EQ(archive.entries.size(), 1u);
   EXPECT_EQ(archive.entries[0].central.name, "ok.xml");
   EXPECT_EQ(InflateRaw(archive.entries[0].data), "<ok/>");
+}
+
+// Up to 16 MiB a source is deflated whole, above that as a stream; empty, tiny, boundary and
+// incompressible sources must read back, with matching sizes and CRC, through either path and
+// through unzip.
+TEST(ZipWriter, DeflatesEverySizeOnBothSidesOfTheWholeSourceLimitSoAnyReaderInflatesIt) {
+  constexpr size_t kLimit = size_t{16} << 20;
+  std::string noise(kLimit + 1, '\0');
+  uint32_t state = 7;
+  for (char& c : noise) {
+    state = state * 1103515245u + 12345u;
+    c = static_cast<char>(state >> 24);
+  }
+  std::string text;
+  for (size_t i = 0; text.size() < kLimit + 1; ++i) text += "<a:t>line " + std::to_string(i % 977) + "</a:t>";
+  const struct {
+    std::string name;
+    std::string content;
+  } cases[] = {
+      {"empty.xml", ""},
+      {"tiny.xml", "<a/>"},
+      {"limit.xml", text.substr(0, kLimit)},
+      {"above.xml", text.substr(0, kLimit + 1)},
+      {"noise.bin", noise.substr(0, kLimit)},
+      {"noise-above.bin", noise},
+  };
+  TempDir dir;
+  CZipWriter writer;
+  ASSERT_EQ(writer.Create(dir.Wide("sizes.zip")), kZipOk);
+  for (const auto& c : cases) {
+    WriteText(dir / c.name, c.content);
+    ASSERT_EQ(writer.AddFile(std::wstring(c.name.begin(), c.name.end()), dir.Wide(c.name)), kZipOk) << c.name;
+  }
+  ASSERT_EQ(writer.Close(), kZipOk);
+  const Archive archive = Parse(ReadBytes(dir / "sizes.zip"));
+  ASSERT_EQ(archive.entries.size(), std::size(cases));
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const Entry& e = archive.entries[i];
+    SCOPED_TRACE(e.central.name);
+    EXPECT_EQ(e.central.method, 8);
+    EXPECT_EQ(e.central.fullSize, cases[i].content.size());
+    EXPECT_EQ(e.central.crc, Crc(cases[i].content));
+    EXPECT_EQ(InflateRaw(e.data), cases[i].content);
+  }
+  auto [status, output] = RunCommand("unzip -tq '" + (dir / "sizes.zip").string() + "' 2>&1");
+  EXPECT_EQ(status, 0) << output;
+}
+
+// Files of the proc file system state size 0 and hold more; the whole read follows the data.
+TEST(ZipWriter, ASourceLongerThanItsStatedSizeIsPackedWhole) {
+  FailingSink::State state;
+  CZipWriter writer;
+  ASSERT_EQ(writer.Create(std::make_unique<FailingSink>(state, SIZE_MAX)), kZipOk);
+  ASSERT_EQ(writer.AddFile(L"status.txt", L"/proc/self/status"), kZipOk);
+  ASSERT_EQ(writer.Close(), kZipOk);
+  const Archive archive = Parse(state.bytes);
+  ASSERT_EQ(archive.entries.size(), 1u);
+  const std::optional<std::string> data = InflateRaw(archive.entries[0].data);
+  ASSERT_TRUE(data);
+  EXPECT_GT(data->size(), 100u);
+  EXPECT_EQ(archive.entries[0].central.fullSize, data->size());
+  EXPECT_EQ(archive.entries[0].central.crc, Crc(*data));
 }
 
 TEST(ZipWriter, NonAsciiNamesCarryTheUtf8FlagAsciiNamesDoNot) {
