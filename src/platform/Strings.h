@@ -12,6 +12,10 @@ namespace platform {
 // UTF-8 to wide. Invalid sequences become U+FFFD; never fails.
 std::wstring Utf8ToWide(std::string_view text);
 
+// Appends the UTF-8 bytes of `c`, which must be encodable (no surrogate, at most
+// U+10FFFF). Never fails.
+void AppendUtf8(std::string& out, char32_t c);
+
 // Wide to UTF-8. Fails (nullopt) on code points that UTF-8 cannot carry
 // (surrogates, values above U+10FFFF).
 std::optional<std::string> WideToUtf8(std::wstring_view text);

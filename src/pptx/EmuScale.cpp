@@ -17,21 +17,19 @@ int64_t CEmuScale::Emu(double points) const { return TruncateToInt64(points * m_
 
 int64_t CEmuScale::Hundredths(double points) const { return TruncateToInt64(points * m_dScale * 100); }
 
-std::wstring CEmuScale::CoordinateText(double points) const { return RangedText(Emu(points), kCoordinateRange); }
+int64_t CEmuScale::Coordinate(double points) const { return ClampToRange(Emu(points), kCoordinateRange); }
 
-std::wstring CEmuScale::ExtentText(double points) const { return RangedText(Emu(points), kExtentRange); }
+int64_t CEmuScale::Extent(double points) const { return ClampToRange(Emu(points), kExtentRange); }
 
-std::wstring CEmuScale::PathSizeText(double points) const { return RangedText(Emu(points), kPathSizeRange); }
+int64_t CEmuScale::PathSize(double points) const { return ClampToRange(Emu(points), kPathSizeRange); }
 
-std::wstring CEmuScale::LineWidthText(double points) const { return RangedText(Emu(points), kLineWidthRange); }
+int64_t CEmuScale::LineWidth(double points) const { return ClampToRange(Emu(points), kLineWidthRange); }
 
-std::wstring CEmuScale::MarginText(double points) const { return RangedText(Emu(points), kTextMarginRange); }
+int64_t CEmuScale::Margin(double points) const { return ClampToRange(Emu(points), kTextMarginRange); }
 
-std::wstring CEmuScale::SpacingText(double points) const {
-  return RangedText(Hundredths(points), kSpacingPointsRange);
-}
+int64_t CEmuScale::Spacing(double points) const { return ClampToRange(Hundredths(points), kSpacingPointsRange); }
 
-std::wstring CEmuScale::FontSizeText(double points) const { return RangedText(Hundredths(points), kFontSizeRange); }
+int64_t CEmuScale::FontSize(double points) const { return ClampToRange(Hundredths(points), kFontSizeRange); }
 
 CSlideGeometry FitSlideSize(float width, float height) {
   if (!IsUsableSide(width) || !IsUsableSide(height)) {

@@ -4,7 +4,6 @@
 // the whole package scale every length by one factor, so it keeps its proportions.
 
 #include <cstdint>
-#include <string>
 
 #include "pptx/XmlText.h"
 
@@ -19,16 +18,16 @@ class CEmuScale {
   int64_t Hundredths(double points) const;
   double Scale() const { return m_dScale; }
 
-  // The text of a scaled length for each kind of attribute that takes one, kept within the
-  // range its schema allows (XmlText.h), so a damaged page model cannot make a part that
+  // A scaled length for each kind of attribute that takes one, kept within the range its
+  // schema allows (XmlText.h), so a damaged page model cannot make a part that
   // presentation programs refuse. Never fail.
-  std::wstring CoordinateText(double points) const;  // a position: a:off x/y, a:pt x/y, guide operands
-  std::wstring ExtentText(double points) const;      // a size: a:ext cx/cy
-  std::wstring PathSizeText(double points) const;    // a:path w/h, at least 1
-  std::wstring LineWidthText(double points) const;   // a:ln w
-  std::wstring MarginText(double points) const;      // a:pPr marL
-  std::wstring SpacingText(double points) const;     // a:spcPts val, in hundredths
-  std::wstring FontSizeText(double points) const;    // a:rPr sz, in hundredths
+  int64_t Coordinate(double points) const;  // a position: a:off x/y, a:pt x/y, guide operands
+  int64_t Extent(double points) const;      // a size: a:ext cx/cy
+  int64_t PathSize(double points) const;    // a:path w/h, at least 1
+  int64_t LineWidth(double points) const;   // a:ln w
+  int64_t Margin(double points) const;      // a:pPr marL
+  int64_t Spacing(double points) const;     // a:spcPts val, in hundredths
+  int64_t FontSize(double points) const;    // a:rPr sz, in hundredths
 
  private:
   double m_dScale = 1.0;  // factor applied to every length in points; 1 inside the size range

@@ -1,10 +1,11 @@
 #include "pptx/FreeformWriter.h"
 
 #include <cmath>
+#include <string_view>
 #include <vector>
 
 #include "model/TextPage.h"
-#include "pptx/XmlText.h"
+#include "pptx/XmlOut.h"
 
 namespace {
 
@@ -15,8 +16,6 @@ constexpr float kMaxOutlineWidth = 1584;
 constexpr float kHairlineWidth = 0.75f;
 
 bool Near(float a, float b) { return std::fabs(static_cast<double>(a) - static_cast<double>(b)) < kSamePoint; }
-
-std::wstring Tabs(int n) { return L"\n" + std::wstring(static_cast<size_t>(n), L'\t'); }
 
 // The path's segments without the null entries a damaged model might hold.
 std::vector<const nsPDFData::CPathSeg*> Segments(const nsPDFData::CPathObj& path) {
@@ -34,10 +33,14 @@ class CLocalFrame {
       : m_scale(scale), m_fLeft(path.m_fX), m_fTop(path.m_fY) {}
 
   // The difference is taken in 32-bit floats, as the page model holds its coordinates.
-  std::wstring X(float x) const { return m_scale.CoordinateText(static_cast<float>(x - m_fLeft)); }
-  std::wstring Y(float y) const { return m_scale.CoordinateText(static_cast<float>(y - m_fTop)); }
-  std::wstring Point(float x, float y) const {
-    return Tabs(9) + L"<a:pt x=\"" + X(x) + L"\" y=\"" + Y(y) + L"\" />";
+  int64_t X(float x) const { return m_scale.Coordinate(static_cast<float>(x - m_fLeft)); }
+  int64_t Y(float y) const { return m_scale.Coordinate(static_cast<float>(y - m_fTop)); }
+  void AppendPoint(CXmlOut& out, float x, float y) const {
+    out.AppendLine(9, "<a:pt x=\"");
+    out.AppendInt(X(x));
+    out.Append("\" y=\"");
+    out.AppendInt(Y(y));
+    out.Append("\" />");
   }
 
  private:
@@ -59,85 +62,172 @@ std::vector<CPoint> PathPoints(const std::vector<const nsPDFData::CPathSeg*>& se
   return points;
 }
 
-std::wstring ShapeStart(const CEmuScale& scale, int shapeId, const nsPDFData::CPathObj& path) {
-  const std::wstring id = IntText(shapeId);
-  return Tabs(3) + L"<p:sp>" + Tabs(4) + L"<p:nvSpPr>" + Tabs(5) + L"<p:cNvPr id=\"" + id + L"\" name=\"Freeform " +
-         id + L"\"> " + Tabs(4) + L"</p:cNvPr>" + Tabs(5) + L" <p:cNvSpPr />" + Tabs(5) + L"<p:nvPr />" + Tabs(4) +
-         L"</p:nvSpPr>" + Tabs(4) + L"<p:spPr>" + Tabs(5) + L"<a:xfrm>" + Tabs(6) + L"<a:off x=\"" +
-         scale.CoordinateText(path.m_fX) + L"\" y=\"" + scale.CoordinateText(path.m_fY) + L"\" />" + Tabs(6) +
-         L"<a:ext cx=\"" + scale.ExtentText(path.m_fWidth) + L"\" cy=\"" + scale.ExtentText(path.m_fHeight) + L"\" />" + Tabs(5) +
-         L"</a:xfrm>" + Tabs(5) + L"<a:custGeom>" + Tabs(6) + L"<a:avLst />";
+void ShapeStart(CXmlOut& out, const CEmuScale& scale, int shapeId, const nsPDFData::CPathObj& path) {
+  out.AppendLine(3, "<p:sp>");
+  out.AppendLine(4, "<p:nvSpPr>");
+  out.AppendLine(5, "<p:cNvPr id=\"");
+  out.AppendInt(shapeId);
+  out.Append("\" name=\"Freeform ");
+  out.AppendInt(shapeId);
+  out.Append("\"> ");
+  out.AppendLine(4, "</p:cNvPr>");
+  out.AppendLine(5, " <p:cNvSpPr />");
+  out.AppendLine(5, "<p:nvPr />");
+  out.AppendLine(4, "</p:nvSpPr>");
+  out.AppendLine(4, "<p:spPr>");
+  out.AppendLine(5, "<a:xfrm>");
+  out.AppendLine(6, "<a:off x=\"");
+  out.AppendInt(scale.Coordinate(path.m_fX));
+  out.Append("\" y=\"");
+  out.AppendInt(scale.Coordinate(path.m_fY));
+  out.Append("\" />");
+  out.AppendLine(6, "<a:ext cx=\"");
+  out.AppendInt(scale.Extent(path.m_fWidth));
+  out.Append("\" cy=\"");
+  out.AppendInt(scale.Extent(path.m_fHeight));
+  out.Append("\" />");
+  out.AppendLine(5, "</a:xfrm>");
+  out.AppendLine(5, "<a:custGeom>");
+  out.AppendLine(6, "<a:avLst />");
+}
+
+// One guide: `name` + the point's number, the point's offset scaled by `side` ("w" or "h")
+// over the path's size along it.
+void Guide(CXmlOut& out, std::string_view name, size_t point, int64_t offset, std::string_view side, int64_t size) {
+  out.AppendLine(7, "<a:gd name=\"");
+  out.Append(name);
+  out.AppendInt(static_cast<int64_t>(point));
+  out.Append("\" fmla=\"*/ ");
+  out.AppendInt(offset);
+  out.Append(side);
+  out.AppendInt(size);
+  out.Append("\"/>");
 }
 
 // Two guides per point, then a connection site at every point. Each guide scales a point
 // from the path's own size to the shape's by dividing by the path's width or height, which
 // is why a flat path still gets a size of at least 1.
-std::wstring GuidesAndSites(const CEmuScale& scale, const CLocalFrame& frame, const nsPDFData::CPathObj& path,
-                            const std::vector<CPoint>& points) {
-  const std::wstring width = scale.PathSizeText(path.m_fWidth), height = scale.PathSizeText(path.m_fHeight);
-  std::wstring out = Tabs(6) + L"<a:gdLst>";
+void GuidesAndSites(CXmlOut& out, const CEmuScale& scale, const CLocalFrame& frame, const nsPDFData::CPathObj& path,
+                    const std::vector<CPoint>& points) {
+  const int64_t width = scale.PathSize(path.m_fWidth), height = scale.PathSize(path.m_fHeight);
+  out.AppendLine(6, "<a:gdLst>");
   for (size_t p = 0; p < points.size(); ++p) {
-    const std::wstring n = std::to_wstring(p);
-    out += Tabs(7) + L"<a:gd name=\"connsiteX" + n + L"\" fmla=\"*/ " + frame.X(points[p].m_fX) + L" w " + width +
-           L"\"/>";
-    out += Tabs(7) + L"<a:gd name=\"connsiteY" + n + L"\" fmla=\"*/ " + frame.Y(points[p].m_fY) + L" h " + height +
-           L"\"/>";
+    Guide(out, "connsiteX", p, frame.X(points[p].m_fX), " w ", width);
+    Guide(out, "connsiteY", p, frame.Y(points[p].m_fY), " h ", height);
   }
-  out += Tabs(6) + L"</a:gdLst>" + Tabs(6) + L"<a:ahLst/>" + Tabs(6) + L"<a:cxnLst>";
+  out.AppendLine(6, "</a:gdLst>");
+  out.AppendLine(6, "<a:ahLst/>");
+  out.AppendLine(6, "<a:cxnLst>");
   for (size_t p = 0; p < points.size(); ++p) {
-    const std::wstring n = std::to_wstring(p);
-    out += Tabs(7) + L"<a:cxn ang=\"0\">" + Tabs(8) + L"<a:pos x=\"connsiteX" + n + L"\" y=\"connsiteY" + n +
-           L"\" />" + Tabs(7) + L"</a:cxn>";
+    out.AppendLine(7, "<a:cxn ang=\"0\">");
+    out.AppendLine(8, "<a:pos x=\"connsiteX");
+    out.AppendInt(static_cast<int64_t>(p));
+    out.Append("\" y=\"connsiteY");
+    out.AppendInt(static_cast<int64_t>(p));
+    out.Append("\" />");
+    out.AppendLine(7, "</a:cxn>");
   }
-  out += Tabs(6) + L"</a:cxnLst>" + Tabs(6) + L"<a:rect l=\"l\" t=\"t\" r=\"r\" b=\"b\"/>";
-  return out;
+  out.AppendLine(6, "</a:cxnLst>");
+  out.AppendLine(6, "<a:rect l=\"l\" t=\"t\" r=\"r\" b=\"b\"/>");
 }
 
-std::wstring PathList(const CEmuScale& scale, const CLocalFrame& frame, const nsPDFData::CPathObj& path,
-                      const std::vector<const nsPDFData::CPathSeg*>& segs, bool closed) {
-  std::wstring out = Tabs(6) + L"<a:pathLst>" + Tabs(7) + L"<a:path w=\"" + scale.PathSizeText(path.m_fWidth) +
-                     L"\" h=\"" + scale.PathSizeText(path.m_fHeight) + L"\">";
-  out += Tabs(8) + L"<a:moveTo>" + frame.Point(segs.front()->m_fX0, segs.front()->m_fY0) + Tabs(8) + L"</a:moveTo>";
+void PathList(CXmlOut& out, const CEmuScale& scale, const CLocalFrame& frame, const nsPDFData::CPathObj& path,
+              const std::vector<const nsPDFData::CPathSeg*>& segs, bool closed) {
+  out.AppendLine(6, "<a:pathLst>");
+  out.AppendLine(7, "<a:path w=\"");
+  out.AppendInt(scale.PathSize(path.m_fWidth));
+  out.Append("\" h=\"");
+  out.AppendInt(scale.PathSize(path.m_fHeight));
+  out.Append("\">");
+  out.AppendLine(8, "<a:moveTo>");
+  frame.AppendPoint(out, segs.front()->m_fX0, segs.front()->m_fY0);
+  out.AppendLine(8, "</a:moveTo>");
   for (const nsPDFData::CPathSeg* seg : segs) {
     if (IsStraightSegment(*seg)) {
-      out += Tabs(8) + L"<a:lnTo>" + frame.Point(seg->m_fX1, seg->m_fY1) + Tabs(8) + L"</a:lnTo>";
+      out.AppendLine(8, "<a:lnTo>");
+      frame.AppendPoint(out, seg->m_fX1, seg->m_fY1);
+      out.AppendLine(8, "</a:lnTo>");
     } else {
-      out += Tabs(8) + L"<a:cubicBezTo>" + frame.Point(seg->m_fCX1, seg->m_fCY1) +
-             frame.Point(seg->m_fCX2, seg->m_fCY2) + frame.Point(seg->m_fX1, seg->m_fY1) + Tabs(8) +
-             L"</a:cubicBezTo>";
+      out.AppendLine(8, "<a:cubicBezTo>");
+      frame.AppendPoint(out, seg->m_fCX1, seg->m_fCY1);
+      frame.AppendPoint(out, seg->m_fCX2, seg->m_fCY2);
+      frame.AppendPoint(out, seg->m_fX1, seg->m_fY1);
+      out.AppendLine(8, "</a:cubicBezTo>");
     }
   }
-  if (closed) out += Tabs(8) + L"<a:close />";
-  out += Tabs(7) + L"</a:path>" + Tabs(6) + L"</a:pathLst>" + Tabs(5) + L"</a:custGeom>";
-  return out;
+  if (closed) out.AppendLine(8, "<a:close />");
+  out.AppendLine(7, "</a:path>");
+  out.AppendLine(6, "</a:pathLst>");
+  out.AppendLine(5, "</a:custGeom>");
 }
 
-std::wstring Fill(const nsPDFData::CPathObj& path) {
-  return Tabs(5) + L"<a:solidFill>" + Tabs(6) + L" <a:srgbClr val=\"" +
-         FormatColor(path.m_dRed, path.m_dGreen, path.m_dBlue) + L"\">" + Tabs(7) + L"<a:alpha val=\"" +
-         IntText(AlphaValue(path.m_dFillAlpha * path.m_dFillOpacity)) + L"\" />" + Tabs(6) + L"</a:srgbClr>" + Tabs(5) + L"</a:solidFill>";
+// An a:srgbClr element with its alpha child, opened at `depth`.
+void ColorWithAlpha(CXmlOut& out, int depth, std::string_view open, double red, double green, double blue,
+                    double opacity) {
+  out.AppendLine(depth, open);
+  out.AppendColor(red, green, blue);
+  out.Append("\">");
+  out.AppendLine(depth + 1, "<a:alpha val=\"");
+  out.AppendInt(AlphaValue(opacity));
+  out.Append("\" />");
+  out.AppendLine(depth, "</a:srgbClr>");
 }
 
-std::wstring Outline(const CEmuScale& scale, const nsPDFData::CPathSeg& first) {
-  std::wstring out = Tabs(5) + L"<a:ln w=\"" + scale.LineWidthText(OutlineWidth(first.m_fLineWidth)) + L"\">" + Tabs(6) +
-                     L"<a:solidFill>" + Tabs(7) + L"<a:srgbClr val=\"" +
-                     FormatColor(first.m_dRed, first.m_dGreen, first.m_dBlue) + L"\">" + Tabs(8) +
-                     L"<a:alpha val=\"" + IntText(AlphaValue(first.m_dStrokeAlpha * first.m_dStrokeOpacity)) + L"\" />" + Tabs(7) +
-                     L"</a:srgbClr>" + Tabs(6) + L"</a:solidFill>";
-  if (const wchar_t* dash = DashName(first.m_nDash)) out += Tabs(6) + L"<a:prstDash val=\"" + dash + L"\" />";
-  out += Tabs(5) + L"</a:ln>";
-  return out;
+void Fill(CXmlOut& out, const nsPDFData::CPathObj& path) {
+  out.AppendLine(5, "<a:solidFill>");
+  ColorWithAlpha(out, 6, " <a:srgbClr val=\"", path.m_dRed, path.m_dGreen, path.m_dBlue,
+                 path.m_dFillAlpha * path.m_dFillOpacity);
+  out.AppendLine(5, "</a:solidFill>");
 }
 
-std::wstring ShapeEnd() {
-  return Tabs(4) + L"</p:spPr>" + Tabs(4) + L"<p:style>" + Tabs(5) + L"<a:lnRef idx=\"2\">" + Tabs(6) +
-         L"<a:schemeClr val=\"accent1\"/>" + Tabs(5) + L"</a:lnRef>" + Tabs(5) + L"<a:fillRef idx=\"0\">" + Tabs(6) +
-         L"<a:schemeClr val=\"accent1\"/>" + Tabs(5) + L"</a:fillRef>" + Tabs(5) + L"<a:effectRef idx=\"1\">" +
-         Tabs(6) + L"<a:schemeClr val=\"accent1\"/>" + Tabs(5) + L"</a:effectRef>" + Tabs(5) +
-         L"<a:fontRef idx=\"minor\">" + Tabs(6) + L"<a:schemeClr val=\"tx1\"/>" + Tabs(5) + L"</a:fontRef>" + Tabs(4) +
-         L"</p:style>" + Tabs(4) + L"<p:txBody>" + Tabs(5) + L"<a:bodyPr rtlCol=\"0\" anchor=\"ctr\"/>" + Tabs(5) +
-         L"<a:lstStyle/>" + Tabs(5) + L"<a:p>" + Tabs(6) + L"<a:pPr algn=\"ctr\"/>" + Tabs(6) +
-         L"<a:endParaRPr lang=\"en-US\"/>" + Tabs(5) + L"</a:p>" + Tabs(4) + L"</p:txBody>" + Tabs(3) + L"</p:sp>";
+void Outline(CXmlOut& out, const CEmuScale& scale, const nsPDFData::CPathSeg& first) {
+  out.AppendLine(5, "<a:ln w=\"");
+  out.AppendInt(scale.LineWidth(OutlineWidth(first.m_fLineWidth)));
+  out.Append("\">");
+  out.AppendLine(6, "<a:solidFill>");
+  ColorWithAlpha(out, 7, "<a:srgbClr val=\"", first.m_dRed, first.m_dGreen, first.m_dBlue,
+                 first.m_dStrokeAlpha * first.m_dStrokeOpacity);
+  out.AppendLine(6, "</a:solidFill>");
+  if (const char* dash = DashName(first.m_nDash)) {
+    out.AppendLine(6, "<a:prstDash val=\"");
+    out.Append(dash);
+    out.Append("\" />");
+  }
+  out.AppendLine(5, "</a:ln>");
+}
+
+// One reference of the shape style to the theme: `element` with index `index` in scheme colour `color`.
+void StyleReference(CXmlOut& out, std::string_view element, std::string_view index, std::string_view color) {
+  out.AppendLine(5, "<a:");
+  out.Append(element);
+  out.Append(" idx=\"");
+  out.Append(index);
+  out.Append("\">");
+  out.AppendLine(6, "<a:schemeClr val=\"");
+  out.Append(color);
+  out.Append("\"/>");
+  out.AppendLine(5, "</a:");
+  out.Append(element);
+  out.Append(">");
+}
+
+void ShapeEnd(CXmlOut& out) {
+  out.AppendLine(4, "</p:spPr>");
+  out.AppendLine(4, "<p:style>");
+  StyleReference(out, "lnRef", "2", "accent1");
+  StyleReference(out, "fillRef", "0", "accent1");
+  StyleReference(out, "effectRef", "1", "accent1");
+  StyleReference(out, "fontRef", "minor", "tx1");
+  out.AppendLine(4, "</p:style>");
+  out.AppendLine(4, "<p:txBody>");
+  out.AppendLine(5, "<a:bodyPr rtlCol=\"0\" anchor=\"ctr\"/>");
+  out.AppendLine(5, "<a:lstStyle/>");
+  out.AppendLine(5, "<a:p>");
+  out.AppendLine(6, "<a:pPr algn=\"ctr\"/>");
+  out.AppendLine(6, "<a:endParaRPr lang=\"en-US\"/>");
+  out.AppendLine(5, "</a:p>");
+  out.AppendLine(4, "</p:txBody>");
+  out.AppendLine(3, "</p:sp>");
 }
 
 }  // namespace
@@ -157,26 +247,26 @@ float OutlineWidth(float lineWidth) { return lineWidth > kMaxOutlineWidth ? kHai
 
 int64_t AlphaValue(double opacity) { return ClampToRange(TruncateToInt64(opacity / 255 * 100000), kPercentageRange); }
 
-const wchar_t* DashName(int32_t dash) {
+const char* DashName(int32_t dash) {
   switch (dash) {
-    case 1: return L"lgDash";
-    case 2: return L"dash";
-    case 3: return L"lgDashDot";
-    case 4: return L"dashDot";
+    case 1: return "lgDash";
+    case 2: return "dash";
+    case 3: return "lgDashDot";
+    case 4: return "dashDot";
     default: return nullptr;
   }
 }
 
-std::wstring WriteFreeform(const CEmuScale& scale, int shapeId, const nsPDFData::CPathObj& path) {
+bool WriteFreeform(CXmlOut& out, const CEmuScale& scale, int shapeId, const nsPDFData::CPathObj& path) {
   const std::vector<const nsPDFData::CPathSeg*> segs = Segments(path);
-  if (segs.empty()) return {};
+  if (segs.empty()) return false;
   const bool closed = IsClosedPath(path);
   const CLocalFrame frame(scale, path);
-  std::wstring out = ShapeStart(scale, shapeId, path);
-  out += GuidesAndSites(scale, frame, path, PathPoints(segs));
-  out += PathList(scale, frame, path, segs, closed);
-  if (closed) out += Fill(path);
-  out += Outline(scale, *segs.front());
-  out += ShapeEnd();
-  return out;
+  ShapeStart(out, scale, shapeId, path);
+  GuidesAndSites(out, scale, frame, path, PathPoints(segs));
+  PathList(out, scale, frame, path, segs, closed);
+  if (closed) Fill(out, path);
+  Outline(out, scale, *segs.front());
+  ShapeEnd(out);
+  return true;
 }

@@ -5,9 +5,10 @@
 // its first segment.
 
 #include <cstdint>
-#include <string>
 
 #include "pptx/EmuScale.h"
+
+class CXmlOut;
 
 namespace nsPDFData {
 struct CPathObj;
@@ -30,8 +31,8 @@ float OutlineWidth(float lineWidth);
 int64_t AlphaValue(double opacity);
 
 // The preset dash name of a dash code 1 to 4; null for 0 (solid) and unknown codes.
-const wchar_t* DashName(int32_t dash);
+const char* DashName(int32_t dash);
 
-// The p:sp element of `path` with id `shapeId`; empty for a path without segments, which
-// takes no id. Lengths go through the package scale. Never fails.
-std::wstring WriteFreeform(const CEmuScale& scale, int shapeId, const nsPDFData::CPathObj& path);
+// Appends the p:sp element of `path` with id `shapeId` to `out`. A path without segments
+// appends nothing and returns false: it takes no id. Lengths go through the package scale.
+bool WriteFreeform(CXmlOut& out, const CEmuScale& scale, int shapeId, const nsPDFData::CPathObj& path);

@@ -1,21 +1,15 @@
 #include "pptx/PackageFolder.h"
 
 #include <cstdio>
-#include <optional>
-#include <string>
 #include <system_error>
-
-#include "platform/Strings.h"
 
 namespace fs = std::filesystem;
 
-bool WritePartFile(const fs::path& path, std::wstring_view text) {
-  if (text.empty()) return false;
-  const std::optional<std::string> bytes = platform::WideToUtf8(text);
-  if (!bytes) return false;
+bool WritePartFile(const fs::path& path, std::string_view bytes) {
+  if (bytes.empty()) return false;
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (!file) return false;
-  bool ok = std::fwrite(bytes->data(), 1, bytes->size(), file) == bytes->size();
+  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
   ok = std::fclose(file) == 0 && ok;
   if (!ok) {
     std::error_code ec;

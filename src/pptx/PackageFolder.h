@@ -5,11 +5,10 @@
 #include <filesystem>
 #include <string_view>
 
-// Writes `text` as UTF-8 (no byte-order mark, no line-end translation) to `path`, replacing
-// an existing file. Returns false, writing nothing, when the text is empty or holds a code
-// point UTF-8 cannot carry, and false when the file cannot be opened or fully written
-// (a partly written file is then removed).
-bool WritePartFile(const std::filesystem::path& path, std::wstring_view text);
+// Writes the bytes of a part (UTF-8, as built) to `path` in one piece, replacing an
+// existing file. Returns false, writing nothing, when there are no bytes, and false when
+// the file cannot be opened or fully written (a partly written file is then removed).
+bool WritePartFile(const std::filesystem::path& path, std::string_view bytes);
 
 // Copies every file and folder below `source` into `target` (which must exist), overwriting
 // files; a file named exactly "temp.rels" is stored as ".rels", because a file of that name

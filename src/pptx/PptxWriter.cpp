@@ -16,6 +16,7 @@
 #include "pptx/PackageFolder.h"
 #include "pptx/PackageParts.h"
 #include "pptx/SlideWriter.h"
+#include "pptx/XmlOut.h"
 #include "zip/ZipFolder.h"
 
 namespace fs = std::filesystem;
@@ -25,6 +26,10 @@ namespace {
 std::atomic<int> g_nextWriterNumber{1};
 
 // Folders the writer fills; git cannot carry them empty in the template tree.
+// Room the part buffer takes at once: a slide of dense running text. Larger slides grow it,
+// and the buffer keeps its size for the slides after.
+constexpr size_t kPartReserve = 256 * 1024;
+
 constexpr const char* kPartFolders[] = {"ppt/_rels", "ppt/slides/_rels", "ppt/media"};
 
 bool MakePartFolders(const fs::path& root) {
@@ -100,6 +105,7 @@ bool CPptxWriter::Init(const std::wstring& programDir, int pageCount, const std:
   m_fSlideWidth = 0;
   m_fSlideHeight = 0;
   m_geometry = FitSlideSize(0, 0);
+  m_slidePart.Reserve(kPartReserve);
   GetMeasureHook().m_pfnMeasure = MeasureText;
 
   // Beside the executable in a build tree, ../share/pagevane when installed.
@@ -149,13 +155,14 @@ bool CPptxWriter::WriteSlide(nsPDFData::CTextPage& page, int slide) {
   if (slide < 1 || static_cast<unsigned>(slide) > m_nSlideCount)
     return Fail(L"Slide " + std::to_wstring(slide) + L" is outside the presentation's " +
                 std::to_wstring(m_nSlideCount) + L" slides.");
-  CSlideWriter writer(m_geometry.m_scale, m_nPictureCount);
+  CSlideWriter writer(m_geometry.m_scale, m_nPictureCount, m_slidePart);
   writer.AddPage(page);
+  writer.BuildSlideRels(m_slideRels);
   const std::string name = "slide" + std::to_string(slide) + ".xml";
   const fs::path slides = m_workPath / "ppt" / "slides";
   if (!WriteMediaParts(m_workPath / "ppt" / "media", writer.Media()) ||
-      !WritePartFile(slides / name, writer.BuildSlidePart()) ||
-      !WritePartFile(slides / "_rels" / (name + ".rels"), writer.BuildSlideRels()))
+      !WritePartFile(slides / name, writer.FinishSlidePart()) ||
+      !WritePartFile(slides / "_rels" / (name + ".rels"), m_slideRels.Bytes()))
     return Fail(L"Cannot write slide " + std::to_wstring(slide) + L" into the work folder.");
   ++m_nSlidesWritten;
   return true;
@@ -169,11 +176,13 @@ bool CPptxWriter::Finish() {
                 std::to_wstring(m_nSlideCount) + L" slides were written.");
   }
   const fs::path root = m_workPath;
-  const bool written =
-      WritePartFile(root / "[Content_Types].xml", BuildContentTypes(m_nSlideCount)) &&
-      WritePartFile(root / "ppt" / "_rels" / "presentation.xml.rels", BuildPresentationRels(m_nSlideCount)) &&
-      WritePartFile(root / "ppt" / "presentation.xml",
-                    BuildPresentation(m_nSlideCount, m_geometry.m_nWidthEmu, m_geometry.m_nHeightEmu));
+  CXmlOut& part = m_slidePart;
+  BuildContentTypes(part, m_nSlideCount);
+  bool written = WritePartFile(root / "[Content_Types].xml", part.Bytes());
+  BuildPresentationRels(part, m_nSlideCount);
+  written = written && WritePartFile(root / "ppt" / "_rels" / "presentation.xml.rels", part.Bytes());
+  BuildPresentation(part, m_nSlideCount, m_geometry.m_nWidthEmu, m_geometry.m_nHeightEmu);
+  written = written && WritePartFile(root / "ppt" / "presentation.xml", part.Bytes());
   if (!written) {
     Abandon();
     return Fail(L"Cannot write the presentation parts into the work folder.");

@@ -11,6 +11,7 @@
 #include "model/PageWriters.h"
 #include "platform/StagedFile.h"
 #include "pptx/EmuScale.h"
+#include "pptx/XmlOut.h"
 
 // Packs a folder into an archive; 0 on success (ZipFolderFiles' contract).
 using PackFolderFn = std::function<int(const std::wstring& archivePath, const std::wstring& folderPath)>;
@@ -69,6 +70,8 @@ class CPptxWriter : public IPresentationWriter {
 
   std::filesystem::path m_workPath;  // the work folder as the file system names it
   CSlideGeometry m_geometry;      // slide size in EMU and the scale of every length
+  CXmlOut m_slidePart;            // each slide part, then the package parts; reused, so it grows once
+  CXmlOut m_slideRels;            // each slide's relationship part; reused
   unsigned m_nSlidesWritten = 0;  // slides written since Init
   bool m_bBegun = false;          // between a successful Init and Finish
   const int m_nWriterNumber;      // distinguishes writers of one process in work folder names

@@ -7,7 +7,7 @@
 #include "model/TextPage.h"
 #include "platform/MeasureText.h"
 #include "pptx/Hyperlink.h"
-#include "pptx/XmlText.h"
+#include "pptx/XmlOut.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ bool MeasureSpace(MeasureTextFn measure, const std::wstring& font, const nsPDFDa
 
 // Han, kana, Hangul and the full-width forms: text a client draws with the run's East Asian
 // font, which therefore names the family as well.
-bool HoldsEastAsianText(const std::wstring& text) {
+bool HoldsEastAsianText(std::wstring_view text) {
   return std::any_of(text.begin(), text.end(), [](wchar_t c) {
     return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) || (c >= 0xF900 && c <= 0xFAFF) ||
            (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x20000 && c <= 0x3FFFF);
@@ -35,12 +35,14 @@ bool HoldsEastAsianText(const std::wstring& text) {
 }
 
 // The run attributes that follow the size: weight, slant and a raised or lowered baseline.
-std::wstring StyleAttributes(const nsPDFData::CTextWord& style) {
-  std::wstring out;
-  if (style.m_bBold) out += L" b=\"1\"";
-  if (style.m_bItalic) out += L" i=\"1\"";
-  if (style.m_nBaseline != 0) out += L" baseline=\"" + RangedText(style.m_nBaseline, kBaselineRange) + L"\"";
-  return out;
+void AppendStyleAttributes(CXmlOut& out, const nsPDFData::CTextWord& style) {
+  if (style.m_bBold) out.Append(" b=\"1\"");
+  if (style.m_bItalic) out.Append(" i=\"1\"");
+  if (style.m_nBaseline != 0) {
+    out.Append(" baseline=\"");
+    out.AppendRanged(style.m_nBaseline, kBaselineRange);
+    out.Append("\"");
+  }
 }
 
 }  // namespace
@@ -70,43 +72,57 @@ int FloatSpaceCount(const nsPDFData::CTextWord& previous, const nsPDFData::CText
   }
 }
 
-std::wstring CRunWriter::WriteLineRuns(const nsPDFData::CTextLine& line, bool floating, int angle) {
-  std::wstring out;
+void CRunWriter::WriteLineRuns(const nsPDFData::CTextLine& line, bool floating, int angle) {
   const nsPDFData::CTextWord* previous = nullptr;
   for (const nsPDFData::CTextWord& word : nsPDFData::Words(line)) {
     if (previous) {
       const int count = floating
                             ? FloatSpaceCount(*previous, word, angle, SpaceUnit(*previous))
                             : ColumnSpaceCount(word.m_fX - (previous->m_fX + previous->m_fWidth), SpaceUnit(*previous));
-      out += SpaceRun(*previous, count);
+      SpaceRun(*previous, count);
     }
-    out += WordRun(word);
+    WordRun(word);
     previous = &word;
   }
-  return out;
 }
 
 // A linked word's relationship is appended as its run is written, so relationship ids
 // follow the order of the runs on the slide; space runs never carry the link.
-std::wstring CRunWriter::WordRun(const nsPDFData::CTextWord& word) {
-  return Run(word, EscapeXmlText(word.m_strText), AddHyperlink(m_rels, word.m_nLinkType, word.m_strLinkTarget));
+void CRunWriter::WordRun(const nsPDFData::CTextWord& word) {
+  OpenRun(word, HoldsEastAsianText(word.m_strText));
+  AddHyperlink(m_out, 8, m_rels, word.m_nLinkType, word.m_strLinkTarget);
+  StartRunText();
+  m_out.AppendEscapedText(word.m_strText);
+  CloseRun();
 }
 
-std::wstring CRunWriter::SpaceRun(const nsPDFData::CTextWord& previous, int count) {
-  return Run(previous, std::wstring(static_cast<size_t>(count), L' '), std::wstring());
+void CRunWriter::SpaceRun(const nsPDFData::CTextWord& previous, int count) {
+  OpenRun(previous, false);
+  StartRunText();
+  m_out.AppendSpaces(count);
+  CloseRun();
 }
 
-std::wstring CRunWriter::Run(const nsPDFData::CTextWord& style, const std::wstring& text, const std::wstring& linkXml) {
-  const std::wstring font = EscapeXmlAttribute(style.m_strFontName);
-  std::wstring out = L"\n\t\t\t\t\t\t<a:r>\n\t\t\t\t\t\t\t<a:rPr lang=\"en-US\" altLang=\"zh-CN\" sz=\"";
-  out += m_scale.FontSizeText(style.m_dFontSize);
-  out += L"\"" + StyleAttributes(style) + L" dirty=\"0\" smtClean=\"0\">\n\t\t\t\t\t\t\t\t<a:solidFill>\n\t\t\t\t\t\t\t\t\t<a:srgbClr val=\"";
-  out += FormatColor(style.m_dRed * 255, style.m_dGreen * 255, style.m_dBlue * 255);
-  out += L"\"/>\n\t\t\t\t\t\t\t\t</a:solidFill>\n\t\t\t\t\t\t\t\t<a:latin typeface=\"" + font;
-  out += L"\" charset=\"0\"/>";
-  if (HoldsEastAsianText(text)) out += L"\n\t\t\t\t\t\t\t\t<a:ea typeface=\"" + font + L"\"/>";
-  out += L"\n\t\t\t\t\t\t\t\t<a:cs typeface=\"" + font + L"\" charset=\"0\"/>";
-  if (!linkXml.empty()) out += L"\n\t\t\t\t\t\t\t\t" + linkXml;
-  out += L"\n\t\t\t\t\t\t\t</a:rPr>\n\t\t\t\t\t\t\t<a:t>" + text + L"</a:t>\n\t\t\t\t\t\t</a:r>";
-  return out;
+void CRunWriter::OpenRun(const nsPDFData::CTextWord& style, bool eastAsianText) {
+  m_out.Append("\n\t\t\t\t\t\t<a:r>\n\t\t\t\t\t\t\t<a:rPr lang=\"en-US\" altLang=\"zh-CN\" sz=\"");
+  m_out.AppendInt(m_scale.FontSize(style.m_dFontSize));
+  m_out.Append("\"");
+  AppendStyleAttributes(m_out, style);
+  m_out.Append(" dirty=\"0\" smtClean=\"0\">\n\t\t\t\t\t\t\t\t<a:solidFill>\n\t\t\t\t\t\t\t\t\t<a:srgbClr val=\"");
+  m_out.AppendColor(style.m_dRed * 255, style.m_dGreen * 255, style.m_dBlue * 255);
+  m_out.Append("\"/>\n\t\t\t\t\t\t\t\t</a:solidFill>\n\t\t\t\t\t\t\t\t<a:latin typeface=\"");
+  m_out.AppendEscapedAttribute(style.m_strFontName);
+  m_out.Append("\" charset=\"0\"/>");
+  if (eastAsianText) {
+    m_out.Append("\n\t\t\t\t\t\t\t\t<a:ea typeface=\"");
+    m_out.AppendEscapedAttribute(style.m_strFontName);
+    m_out.Append("\"/>");
+  }
+  m_out.Append("\n\t\t\t\t\t\t\t\t<a:cs typeface=\"");
+  m_out.AppendEscapedAttribute(style.m_strFontName);
+  m_out.Append("\" charset=\"0\"/>");
 }
+
+void CRunWriter::StartRunText() { m_out.Append("\n\t\t\t\t\t\t\t</a:rPr>\n\t\t\t\t\t\t\t<a:t>"); }
+
+void CRunWriter::CloseRun() { m_out.Append("</a:t>\n\t\t\t\t\t\t</a:r>"); }

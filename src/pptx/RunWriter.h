@@ -8,6 +8,8 @@
 #include "pptx/EmuScale.h"
 #include "pptx/SlideRel.h"
 
+class CXmlOut;
+
 namespace nsPDFData {
 class CTextLine;
 class CTextWord;
@@ -32,19 +34,24 @@ int FloatSpaceCount(const nsPDFData::CTextWord& previous, const nsPDFData::CText
 
 class CRunWriter {
  public:
-  // `rels` is the slide's relationship list (hyperlinks of linked words append to it).
-  CRunWriter(SlideRelList& rels, const CEmuScale& scale) : m_rels(rels), m_scale(scale) {}
+  // Runs go into `out`; `rels` is the slide's relationship list (hyperlinks of linked
+  // words append to it).
+  CRunWriter(CXmlOut& out, SlideRelList& rels, const CEmuScale& scale) : m_out(out), m_rels(rels), m_scale(scale) {}
 
-  // The runs of `line` in a column box (`floating` false) or in a floating box turned by
-  // `angle` degrees. Never fails.
-  std::wstring WriteLineRuns(const nsPDFData::CTextLine& line, bool floating, int angle);
+  // Appends the runs of `line` in a column box (`floating` false) or in a floating box
+  // turned by `angle` degrees. Never fails.
+  void WriteLineRuns(const nsPDFData::CTextLine& line, bool floating, int angle);
 
  private:
-  std::wstring WordRun(const nsPDFData::CTextWord& word);
-  std::wstring SpaceRun(const nsPDFData::CTextWord& previous, int count);
-  // One a:r element; `text` is already escaped. `linkXml` goes inside the run properties.
-  std::wstring Run(const nsPDFData::CTextWord& style, const std::wstring& text, const std::wstring& linkXml);
+  void WordRun(const nsPDFData::CTextWord& word);
+  void SpaceRun(const nsPDFData::CTextWord& previous, int count);
+  // One a:r element in three steps: its properties from `style` up to the typefaces (the
+  // caller may add a click element after them), the start of its text, and its end.
+  void OpenRun(const nsPDFData::CTextWord& style, bool eastAsianText);
+  void StartRunText();
+  void CloseRun();
 
+  CXmlOut& m_out;            // the slide part
   SlideRelList& m_rels;      // the slide's relationships, for hyperlinks
   const CEmuScale m_scale;   // the package's length scale
 };

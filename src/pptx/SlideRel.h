@@ -20,7 +20,6 @@ struct CSlideRel {
 
 using SlideRelList = std::vector<CSlideRel>;
 
-// The relationship id a shape writer uses for the record it has just appended.
-inline std::wstring LastRelationshipId(const SlideRelList& rels) {
-  return L"rId" + std::to_wstring(rels.size() + 1);
-}
+// The number K of the relationship id rIdK a shape writer names for the record it has
+// just appended.
+inline int64_t LastRelationshipNumber(const SlideRelList& rels) { return static_cast<int64_t>(rels.size()) + 1; }

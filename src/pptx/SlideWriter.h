@@ -15,6 +15,7 @@ class CTextPage;
 }  // namespace nsPDFData
 
 struct CDrawOrderEntry;
+class CXmlOut;
 
 // The shape tree's own group shape takes id 1; the shapes of a slide take 2 upward.
 constexpr int kFirstShapeId = 2;
@@ -22,8 +23,9 @@ constexpr int kFirstShapeId = 2;
 class CSlideWriter {
  public:
   // `pictureCount` is the package-wide picture counter that names the media parts: it is
-  // never reset between slides. Shape ids are the slide's own, unique within it.
-  CSlideWriter(const CEmuScale& scale, int& pictureCount) : m_scale(scale), m_nPictureCount(pictureCount) {}
+  // never reset between slides. Shape ids are the slide's own, unique within it. The slide
+  // part is built in `part`, which is emptied and given the part's opening elements.
+  CSlideWriter(const CEmuScale& scale, int& pictureCount, CXmlOut& part);
   CSlideWriter(const CSlideWriter&) = delete;
   CSlideWriter& operator=(const CSlideWriter&) = delete;
 
@@ -31,10 +33,12 @@ class CSlideWriter {
   // Never fails.
   void AddPage(const nsPDFData::CTextPage& page);
 
-  // ppt/slides/slideN.xml around the shapes added so far.
-  std::wstring BuildSlidePart() const;
-  // ppt/slides/_rels/slideN.xml.rels: the layout at rId1, then the k-th record at rId(k + 1).
-  std::wstring BuildSlideRels() const;
+  // Closes ppt/slides/slideN.xml after the shapes added so far and returns its bytes; once,
+  // after the last AddPage.
+  const std::string& FinishSlidePart();
+  // ppt/slides/_rels/slideN.xml.rels into `rels`, replacing what it held: the layout at
+  // rId1, then the k-th record at rId(k + 1).
+  void BuildSlideRels(CXmlOut& rels) const;
 
   // The slide's relationship list; shape writers append to it while they write.
   SlideRelList& Relationships() { return m_vecRels; }
@@ -52,6 +56,6 @@ class CSlideWriter {
   int m_nNextShapeId = kFirstShapeId;  // id of the slide's next shape
   int& m_nPictureCount;        // package-wide picture counter; names the media parts
   SlideRelList m_vecRels;      // relationships of this slide, in the order appended
-  std::wstring m_strShapes;    // the shapes' XML, in production order
+  CXmlOut& m_part;             // the slide part: its opening elements, then the shapes in production order
   std::vector<CMediaPart> m_vecMedia;  // media files of the slide's pictures
 };

@@ -7,7 +7,7 @@
 #include "model/LayoutTree.h"
 #include "model/TextPage.h"
 #include "pptx/RunWriter.h"
-#include "pptx/XmlText.h"
+#include "pptx/XmlOut.h"
 
 namespace {
 
@@ -41,16 +41,17 @@ int FloatTextAngle(const float transform[6]) {
   return SnapAngle(static_cast<int>(degrees));
 }
 
-std::wstring CTextBoxWriter::WriteTextBox(int angle, const nsPDFData::CTextLine& container, int shapeId,
-                                          bool floating, const CTextBoxRect& box) {
-  std::wstring out = ShapeHeader(angle, shapeId, box);
-  out += floating ? FloatParagraph(container, angle) : ColumnParagraphs(container);
-  out += L"\n\t\t\t\t</p:txBody>\n\t\t\t</p:sp>";
-  return out;
+void CTextBoxWriter::WriteTextBox(int angle, const nsPDFData::CTextLine& container, int shapeId, bool floating,
+                                  const CTextBoxRect& box) {
+  ShapeHeader(angle, shapeId, box);
+  if (floating)
+    FloatParagraph(container, angle);
+  else
+    ColumnParagraphs(container);
+  m_out.Append("\n\t\t\t\t</p:txBody>\n\t\t\t</p:sp>");
 }
 
-std::wstring CTextBoxWriter::ShapeHeader(int angle, int shapeId, const CTextBoxRect& box) const {
-  const std::wstring id = IntText(shapeId);
+void CTextBoxWriter::ShapeHeader(int angle, int shapeId, const CTextBoxRect& box) {
   float x = box.m_fX, y = box.m_fY, cx = box.m_fWidth, cy = box.m_fHeight;
   if (IsQuarterTurn(angle)) {
     // Turned about its centre: the unturned box has the page box's sides swapped.
@@ -59,24 +60,37 @@ std::wstring CTextBoxWriter::ShapeHeader(int angle, int shapeId, const CTextBoxR
     cx = box.m_fHeight;
     cy = box.m_fWidth;
   }
-  std::wstring out = L"\n\t\t\t<p:sp>\n\t\t\t\t<p:nvSpPr>\n\t\t\t\t\t<p:cNvPr id=\"" + id + L"\" name=\"TextBox " + id +
-                     L"\"/>\n\t\t\t\t\t<p:cNvSpPr txBox=\"1\"/>\n\t\t\t\t\t<p:nvPr/>\n\t\t\t\t</p:nvSpPr>"
-                     L"\n\t\t\t\t<p:spPr>\n\t\t\t\t\t";
-  out += angle == 0 ? std::wstring(L"<a:xfrm>") : L"<a:xfrm rot=\"" + RangedText(21600000 - int64_t{angle} * 60000, kAngleRange) + L"\">";
-  out += L"\n\t\t\t\t\t\t<a:off x=\"" + m_scale.CoordinateText(x) + L"\" y=\"" + m_scale.CoordinateText(y) + L"\"/>";
-  out += L"\n\t\t\t\t\t\t<a:ext cx=\"" + m_scale.ExtentText(cx) + L"\" cy=\"" + m_scale.ExtentText(cy) + L"\"/>";
-  out += L"\n\t\t\t\t\t</a:xfrm>\n\t\t\t\t\t<a:prstGeom prst=\"rect\">\n\t\t\t\t\t\t<a:avLst/>\n\t\t\t\t\t</a:prstGeom>"
-         L"\n\t\t\t\t\t<a:noFill/>\n\t\t\t\t</p:spPr>\n\t\t\t\t<p:txBody>"
-         L"\n\t\t\t\t\t<a:bodyPr wrap=\"none\" lIns=\"0\" tIns=\"0\" rIns=\"0\" bIns=\"0\" rtlCol=\"0\">"
-         L"\n\t\t\t\t\t\t<a:spAutoFit/>\n\t\t\t\t\t</a:bodyPr>\n\t\t\t\t\t<a:lstStyle/>";
-  return out;
+  m_out.Append("\n\t\t\t<p:sp>\n\t\t\t\t<p:nvSpPr>\n\t\t\t\t\t<p:cNvPr id=\"");
+  m_out.AppendInt(shapeId);
+  m_out.Append("\" name=\"TextBox ");
+  m_out.AppendInt(shapeId);
+  m_out.Append("\"/>\n\t\t\t\t\t<p:cNvSpPr txBox=\"1\"/>\n\t\t\t\t\t<p:nvPr/>\n\t\t\t\t</p:nvSpPr>"
+               "\n\t\t\t\t<p:spPr>\n\t\t\t\t\t");
+  if (angle == 0) {
+    m_out.Append("<a:xfrm>");
+  } else {
+    m_out.Append("<a:xfrm rot=\"");
+    m_out.AppendRanged(21600000 - int64_t{angle} * 60000, kAngleRange);
+    m_out.Append("\">");
+  }
+  m_out.Append("\n\t\t\t\t\t\t<a:off x=\"");
+  m_out.AppendInt(m_scale.Coordinate(x));
+  m_out.Append("\" y=\"");
+  m_out.AppendInt(m_scale.Coordinate(y));
+  m_out.Append("\"/>\n\t\t\t\t\t\t<a:ext cx=\"");
+  m_out.AppendInt(m_scale.Extent(cx));
+  m_out.Append("\" cy=\"");
+  m_out.AppendInt(m_scale.Extent(cy));
+  m_out.Append("\"/>\n\t\t\t\t\t</a:xfrm>\n\t\t\t\t\t<a:prstGeom prst=\"rect\">\n\t\t\t\t\t\t<a:avLst/>\n\t\t\t\t\t</a:prstGeom>"
+               "\n\t\t\t\t\t<a:noFill/>\n\t\t\t\t</p:spPr>\n\t\t\t\t<p:txBody>"
+               "\n\t\t\t\t\t<a:bodyPr wrap=\"none\" lIns=\"0\" tIns=\"0\" rIns=\"0\" bIns=\"0\" rtlCol=\"0\">"
+               "\n\t\t\t\t\t\t<a:spAutoFit/>\n\t\t\t\t\t</a:bodyPr>\n\t\t\t\t\t<a:lstStyle/>");
 }
 
 // Vertical position comes from spacing alone: every 10 points of gap above a line become a
 // spacer paragraph, the rest is added to the line's own spacing.
-std::wstring CTextBoxWriter::ColumnParagraphs(const nsPDFData::CTextLine& column) {
-  CRunWriter runs(m_rels, m_scale);
-  std::wstring out;
+void CTextBoxWriter::ColumnParagraphs(const nsPDFData::CTextLine& column) {
+  CRunWriter runs(m_out, m_rels, m_scale);
   bool wroteLine = false;
   float previousBottom = column.m_fY;
   for (const nsPDFData::CTextLine& line : nsPDFData::Lines(column)) {
@@ -84,33 +98,39 @@ std::wstring CTextBoxWriter::ColumnParagraphs(const nsPDFData::CTextLine& column
     float spacing = line.m_fHeight + gap;
     if (gap >= 0) {
       const int64_t spacers = std::min(TruncateToInt64(gap) / static_cast<int64_t>(kSpacerPoints), kMaxSpacers);
-      for (int64_t i = 0; i < spacers; ++i) out += SpacerParagraph();
+      for (int64_t i = 0; i < spacers; ++i) SpacerParagraph();
       spacing = gap - kSpacerPoints * static_cast<float>(spacers) + line.m_fHeight;
     }
     if (spacing < 0) spacing = kOverlapSpacing;
-    out += LineParagraph(m_scale.MarginText(line.m_fX - column.m_fX), spacing, runs.WriteLineRuns(line, false, 0));
+    OpenLineParagraph(m_scale.Margin(line.m_fX - column.m_fX), spacing);
+    runs.WriteLineRuns(line, false, 0);
+    CloseParagraph();
     previousBottom = line.m_fY + line.m_fHeight;
     wroteLine = true;
   }
   if (!wroteLine)
-    out += L"\n\t\t\t\t\t<a:p>\n\t\t\t\t\t\t<a:endParaRPr lang=\"en-US\" dirty=\"0\" smtClean=\"0\"/>\n\t\t\t\t</a:p>";
-  return out;
+    m_out.Append("\n\t\t\t\t\t<a:p>\n\t\t\t\t\t\t<a:endParaRPr lang=\"en-US\" dirty=\"0\" smtClean=\"0\"/>\n\t\t\t\t</a:p>");
 }
 
-std::wstring CTextBoxWriter::FloatParagraph(const nsPDFData::CTextLine& line, int angle) {
-  CRunWriter runs(m_rels, m_scale);
-  const float spacing = IsQuarterTurn(angle) ? line.m_fWidth : line.m_fHeight;
-  return LineParagraph(L"0", spacing, runs.WriteLineRuns(line, true, angle));
+void CTextBoxWriter::FloatParagraph(const nsPDFData::CTextLine& line, int angle) {
+  OpenLineParagraph(0, IsQuarterTurn(angle) ? line.m_fWidth : line.m_fHeight);
+  CRunWriter(m_out, m_rels, m_scale).WriteLineRuns(line, true, angle);
+  CloseParagraph();
 }
 
-std::wstring CTextBoxWriter::LineParagraph(const std::wstring& margin, float spacing, const std::wstring& runs) const {
-  return L"\n\t\t\t\t\t<a:p>\n\t\t\t\t\t\t<a:pPr marL=\"" + margin + L"\" indent=\"0\">\n\t\t\t\t\t\t\t<a:lnSpc>\n\t\t\t\t\t\t\t\t<a:spcPts val=\"" +
-         m_scale.SpacingText(spacing) + L"\"/>\n\t\t\t\t\t\t\t</a:lnSpc>\n\t\t\t\t\t\t</a:pPr>" + runs +
-         L"\n\t\t\t\t</a:p>";
+void CTextBoxWriter::OpenLineParagraph(int64_t margin, float spacing) {
+  m_out.Append("\n\t\t\t\t\t<a:p>\n\t\t\t\t\t\t<a:pPr marL=\"");
+  m_out.AppendInt(margin);
+  m_out.Append("\" indent=\"0\">\n\t\t\t\t\t\t\t<a:lnSpc>\n\t\t\t\t\t\t\t\t<a:spcPts val=\"");
+  m_out.AppendInt(m_scale.Spacing(spacing));
+  m_out.Append("\"/>\n\t\t\t\t\t\t\t</a:lnSpc>\n\t\t\t\t\t\t</a:pPr>");
 }
 
-std::wstring CTextBoxWriter::SpacerParagraph() const {
-  return L"\n\t\t\t\t\t<a:p>\n\t\t\t\t\t\t<a:pPr>\n\t\t\t\t\t\t\t<a:lnSpc>\n\t\t\t\t\t\t\t\t<a:spcPts val=\"" +
-         m_scale.SpacingText(kSpacerPoints) +
-         L"\"/>\n\t\t\t\t\t\t\t</a:lnSpc>\n\t\t\t\t\t\t</a:pPr>\n\t\t\t\t\t\t<a:endParaRPr lang=\"en-US\" dirty=\"0\" smtClean=\"0\"/>\n\t\t\t\t</a:p>";
+void CTextBoxWriter::CloseParagraph() { m_out.Append("\n\t\t\t\t</a:p>"); }
+
+void CTextBoxWriter::SpacerParagraph() {
+  m_out.Append("\n\t\t\t\t\t<a:p>\n\t\t\t\t\t\t<a:pPr>\n\t\t\t\t\t\t\t<a:lnSpc>\n\t\t\t\t\t\t\t\t<a:spcPts val=\"");
+  m_out.AppendInt(m_scale.Spacing(kSpacerPoints));
+  m_out.Append("\"/>\n\t\t\t\t\t\t\t</a:lnSpc>\n\t\t\t\t\t\t</a:pPr>"
+               "\n\t\t\t\t\t\t<a:endParaRPr lang=\"en-US\" dirty=\"0\" smtClean=\"0\"/>\n\t\t\t\t</a:p>");
 }

@@ -5,10 +5,12 @@
 // position. The offset is a margin, not a first-line indent: a client that sizes a
 // non-wrapping box to its widest line without the indent would wrap every indented line.
 
-#include <string>
+#include <cstdint>
 
 #include "pptx/EmuScale.h"
 #include "pptx/SlideRel.h"
+
+class CXmlOut;
 
 namespace nsPDFData {
 class CTextLine;
@@ -26,22 +28,26 @@ int FloatTextAngle(const float transform[6]);
 
 class CTextBoxWriter {
  public:
-  CTextBoxWriter(SlideRelList& rels, const CEmuScale& scale) : m_rels(rels), m_scale(scale) {}
+  // Boxes go into `out`, the slide part.
+  CTextBoxWriter(CXmlOut& out, SlideRelList& rels, const CEmuScale& scale) : m_out(out), m_rels(rels), m_scale(scale) {}
 
-  // The p:sp element of one text box with id `shapeId`. For a column (`floating` false,
-  // `angle` 0) `container` is the column and its text lines become paragraphs; a column
-  // without lines gets one empty paragraph so the text body stays valid. For a floating
-  // line `container` is the line itself, written as one paragraph. Never fails.
-  std::wstring WriteTextBox(int angle, const nsPDFData::CTextLine& container, int shapeId, bool floating,
-                            const CTextBoxRect& box);
+  // Appends the p:sp element of one text box with id `shapeId`. For a column (`floating`
+  // false, `angle` 0) `container` is the column and its text lines become paragraphs; a
+  // column without lines gets one empty paragraph so the text body stays valid. For a
+  // floating line `container` is the line itself, written as one paragraph. Never fails.
+  void WriteTextBox(int angle, const nsPDFData::CTextLine& container, int shapeId, bool floating,
+                    const CTextBoxRect& box);
 
  private:
-  std::wstring ShapeHeader(int angle, int shapeId, const CTextBoxRect& box) const;
-  std::wstring ColumnParagraphs(const nsPDFData::CTextLine& column);
-  std::wstring FloatParagraph(const nsPDFData::CTextLine& line, int angle);
-  std::wstring LineParagraph(const std::wstring& margin, float spacing, const std::wstring& runs) const;
-  std::wstring SpacerParagraph() const;
+  void ShapeHeader(int angle, int shapeId, const CTextBoxRect& box);
+  void ColumnParagraphs(const nsPDFData::CTextLine& column);
+  void FloatParagraph(const nsPDFData::CTextLine& line, int angle);
+  // A paragraph of one text line: OpenLineParagraph, the line's runs, CloseParagraph.
+  void OpenLineParagraph(int64_t margin, float spacing);
+  void CloseParagraph();
+  void SpacerParagraph();
 
+  CXmlOut& m_out;             // the slide part
   SlideRelList& m_rels;       // the slide's relationships
   const CEmuScale m_scale;    // the package's length scale
 };

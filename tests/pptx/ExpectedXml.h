@@ -1,10 +1,19 @@
 #pragma once
 // The expected XML of text boxes, paragraphs and runs, spelled out element by element with
-// their line feeds and tab indentation, for the byte-level tests of the slide writers.
+// their line feeds and tab indentation, for the byte-level tests of the slide writers, and
+// their UTF-8 bytes to compare the writers' output with.
 
 #include <string>
+#include <string_view>
+
+#include "platform/Strings.h"
 
 namespace pptx_test {
+
+// The UTF-8 bytes of expected XML spelled out as wide text, as the writers produce them.
+inline std::string Utf8(std::wstring_view xml) { return platform::WideToUtf8(xml).value(); }
+// A part the writers built, as wide text, for the tests that look for pieces in it.
+inline std::wstring Wide(const std::string& xml) { return platform::Utf8ToWide(xml); }
 
 inline std::wstring Tabs(int n) { return L"\n" + std::wstring(static_cast<size_t>(n), L'\t'); }
 

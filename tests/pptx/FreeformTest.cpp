@@ -7,12 +7,20 @@
 
 #include "ExpectedXml.h"
 #include "pptx/FreeformWriter.h"
+#include "pptx/XmlOut.h"
 #include "support/ShapeBuilder.h"
 
 namespace {
 
 using namespace page_builder;
 using namespace pptx_test;
+
+// The XML WriteFreeform appends for `path`.
+std::string Freeform(const CEmuScale& scale, int shapeId, const CPathObj& path) {
+  CXmlOut out;
+  WriteFreeform(out, scale, shapeId, path);
+  return out.Bytes();
+}
 
 std::wstring Point(const std::wstring& x, const std::wstring& y) {
   return Tabs(9) + L"<a:pt x=\"" + x + L"\" y=\"" + y + L"\" />";
@@ -65,7 +73,7 @@ TEST(FreeformWriter, WritesAClosedRectangleByteForByte) {
       Tabs(5) + L"</a:solidFill>" + Tabs(5) + L"<a:ln w=\"25400\">" + Tabs(6) + L"<a:solidFill>" + Tabs(7) +
       L"<a:srgbClr val=\"ff0000\">" + Tabs(8) + L"<a:alpha val=\"100000\" />" + Tabs(7) + L"</a:srgbClr>" + Tabs(6) +
       L"</a:solidFill>" + Tabs(6) + L"<a:prstDash val=\"dash\" />" + Tabs(5) + L"</a:ln>" + kStyleAndBody;
-  EXPECT_EQ(WriteFreeform(CEmuScale(), 7, *path), expected);
+  EXPECT_EQ(Freeform(CEmuScale(), 7, *path), Utf8(expected));
 }
 
 // Marks of the fill and of the close command, which only closed paths carry.
@@ -199,9 +207,9 @@ TEST(FreeformWriter, WritesGeometryFillAndOutlineByCase) {
   for (const FreeformCase& c : Cases()) {
     SCOPED_TRACE(c.m_szName);
     std::unique_ptr<CPathObj> path(c.m_build());
-    const std::wstring xml = WriteFreeform(CEmuScale(), 3, *path);
-    for (const std::wstring& piece : c.m_vecPresent) EXPECT_NE(xml.find(piece), std::wstring::npos) << "lacks a piece";
-    for (const std::wstring& piece : c.m_vecAbsent) EXPECT_EQ(xml.find(piece), std::wstring::npos) << "holds a piece";
+    const std::string xml = Freeform(CEmuScale(), 3, *path);
+    for (const std::wstring& piece : c.m_vecPresent) EXPECT_NE(xml.find(Utf8(piece)), std::string::npos) << "lacks a piece";
+    for (const std::wstring& piece : c.m_vecAbsent) EXPECT_EQ(xml.find(Utf8(piece)), std::string::npos) << "holds a piece";
   }
 }
 
@@ -214,12 +222,12 @@ TEST(FreeformWriter, NamesTheFourDashCodesAndNothingElse) {
     SCOPED_TRACE(c.m_nDash);
     std::unique_ptr<CPathObj> path(NewRectPath(0, 0, 10, 10));
     Stroke(*path, 0, 0, 0, 1, c.m_nDash);
-    const std::wstring xml = WriteFreeform(CEmuScale(), 0, *path);
+    const std::string xml = Freeform(CEmuScale(), 0, *path);
     if (c.m_szName) {
-      EXPECT_NE(xml.find(Tabs(6) + L"<a:prstDash val=\"" + c.m_szName + L"\" />" + Tabs(5) + L"</a:ln>"),
-                std::wstring::npos);
+      EXPECT_NE(xml.find(Utf8(Tabs(6) + L"<a:prstDash val=\"" + c.m_szName + L"\" />" + Tabs(5) + L"</a:ln>")),
+                std::string::npos);
     } else {
-      EXPECT_EQ(xml.find(L"prstDash"), std::wstring::npos);
+      EXPECT_EQ(xml.find("prstDash"), std::string::npos);
     }
   }
 }
@@ -236,9 +244,11 @@ TEST(FreeformWriter, AlphaTruncatesTheOpacityFractionWithinItsRange) {
 
 TEST(FreeformWriter, APathWithoutSegmentsGivesNothing) {
   CPathObj empty;
-  EXPECT_EQ(WriteFreeform(CEmuScale(), 0, empty), L"");
+  CXmlOut out;
+  EXPECT_FALSE(WriteFreeform(out, CEmuScale(), 0, empty));
   empty.m_vecSegs.push_back(nullptr);  // a damaged model: no segment to write either
-  EXPECT_EQ(WriteFreeform(CEmuScale(), 0, empty), L"");
+  EXPECT_FALSE(WriteFreeform(out, CEmuScale(), 0, empty));
+  EXPECT_EQ(out.Bytes(), "");
 }
 
 // A package scaled into the slide size range scales the box, the guides, the path and
@@ -246,12 +256,12 @@ TEST(FreeformWriter, APathWithoutSegmentsGivesNothing) {
 TEST(FreeformWriter, TheLengthScaleAppliesToEveryLength) {
   std::unique_ptr<CPathObj> path(NewRectPath(10, 20, 100, 50));
   Stroke(*path, 0, 0, 0, 2);
-  const std::wstring xml = WriteFreeform(CEmuScale(0.5), 0, *path);
+  const std::string xml = Freeform(CEmuScale(0.5), 0, *path);
   for (const std::wstring& piece : {std::wstring(L"<a:off x=\"63500\" y=\"127000\" />"),
                                     std::wstring(L"<a:ext cx=\"635000\" cy=\"317500\" />"),
                                     std::wstring(L"fmla=\"*/ 635000 w 635000\""), std::wstring(L"<a:path w=\"635000\" h=\"317500\">"),
                                     std::wstring(L"<a:ln w=\"12700\">")})
-    EXPECT_NE(xml.find(piece), std::wstring::npos);
+    EXPECT_NE(xml.find(Utf8(piece)), std::string::npos);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "platform/Strings.h"
 #include "pptx/Hyperlink.h"
 #include "pptx/PptxWriter.h"
+#include "pptx/XmlOut.h"
 #include "support/PackageFiles.h"
 #include "support/PageBuilder.h"
 #include "support/ScopedMeasure.h"
@@ -42,21 +43,31 @@ TEST(Hyperlink, ExternalTargetsGetTheirSchemeAndAreValidUris) {
       {2, L"mailto:a@b.example", L"mailto:a@b.example"},
       {2, L"Jo Smith@example.com", L"mailto:Jo%20Smith@example.com"},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(ExternalLinkTarget(c.kind, c.target), c.written) << platform::WideToUtf8Lossy(c.target);
+  for (const auto& c : cases) {
+    CXmlOut out;
+    AppendExternalLinkTarget(out, c.kind, c.target);
+    EXPECT_EQ(out.Bytes(), Utf8(c.written)) << platform::WideToUtf8Lossy(c.target);
+  }
 }
 
 TEST(Hyperlink, ClickElementsNameTheRelationshipJustAppended) {
   SlideRelList rels = {{0, L"image1"}};
-  EXPECT_EQ(AddHyperlink(rels, 1, L"a.example"), L"<a:hlinkClick r:id=\"rId3\"/>");
-  EXPECT_EQ(AddHyperlink(rels, 3, L"4"), L"<a:hlinkClick r:id=\"rId4\" action=\"ppaction://hlinksldjump\"/>");
-  EXPECT_EQ(AddHyperlink(rels, 2, L"a@b.example"), L"<a:hlinkClick r:id=\"rId5\"/>");
-  EXPECT_EQ(AddHyperlink(rels, -1, L""), L"");
-  EXPECT_EQ(AddHyperlink(rels, 0, L"image9"), L"");  // a picture record is no link
+  const auto click = [&rels](int32_t kind, const std::wstring& target) {
+    CXmlOut out;
+    AddHyperlink(out, 2, rels, kind, target);
+    return out.Bytes();
+  };
+  EXPECT_EQ(click(1, L"a.example"), "\n\t\t<a:hlinkClick r:id=\"rId3\"/>");
+  EXPECT_EQ(click(3, L"4"), "\n\t\t<a:hlinkClick r:id=\"rId4\" action=\"ppaction://hlinksldjump\"/>");
+  EXPECT_EQ(click(2, L"a@b.example"), "\n\t\t<a:hlinkClick r:id=\"rId5\"/>");
+  EXPECT_EQ(click(-1, L""), "");
+  EXPECT_EQ(click(0, L"image9"), "");  // a picture record is no link
   ASSERT_EQ(rels.size(), 4u);
   EXPECT_EQ(rels[2].m_nType, 3);
   EXPECT_EQ(rels[2].m_strTarget, L"4");
-  EXPECT_EQ(SlideLinkTarget(L"4"), L"slide4.xml");
+  CXmlOut target;
+  AppendSlideLinkTarget(target, L"4");
+  EXPECT_EQ(target.Bytes(), "slide4.xml");
 }
 
 std::wstring LinkedRun(const std::wstring& text, const std::wstring& click) {
@@ -119,7 +130,7 @@ TEST(Hyperlink, LinkedWordsGetOneRelationshipPerRunAndSpaceRunsNone) {
       Paragraph(L"0", L"1200",
                 LinkedRun(L"page", L"<a:hlinkClick r:id=\"rId5\" action=\"ppaction://hlinksldjump\"/>") + space +
                     LinkedRun(L"mail", web + L"6\"/>") + space + RunXml(L"1200", L"000000", L"Fake", L"plain"));
-  EXPECT_NE(platform::Utf8ToWide(slide).find(expectedRuns), std::wstring::npos) << slide;
+  EXPECT_NE(slide.find(Utf8(expectedRuns)), std::string::npos) << slide;
 
   const std::wstring expectedRels =
       L"<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>"
@@ -131,7 +142,7 @@ TEST(Hyperlink, LinkedWordsGetOneRelationshipPerRunAndSpaceRunsNone) {
       L"\n\t<Relationship Id=\"rId5\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/slide\" "
       L"Target=\"slide3.xml\"/>" +
       HyperlinkRel(6, L"mailto:someone@example.com") + L"\n</Relationships>";
-  EXPECT_EQ(platform::Utf8ToWide(rels), expectedRels);
+  EXPECT_EQ(rels, Utf8(expectedRels));
 }
 
 }  // namespace

@@ -2,9 +2,31 @@
 
 #include <string>
 
+#include "ExpectedXml.h"
 #include "pptx/PackageParts.h"
+#include "pptx/XmlOut.h"
 
 namespace {
+
+using pptx_test::Utf8;
+
+std::string ContentTypes(unsigned slides) {
+  CXmlOut out;
+  BuildContentTypes(out, slides);
+  return out.Bytes();
+}
+
+std::string PresentationRels(unsigned slides) {
+  CXmlOut out;
+  BuildPresentationRels(out, slides);
+  return out.Bytes();
+}
+
+std::string Presentation(unsigned slides, int64_t width, int64_t height) {
+  CXmlOut out;
+  BuildPresentation(out, slides, width, height);
+  return out.Bytes();
+}
 
 const std::wstring kDecl = L"<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>";
 const std::wstring kLayoutType = L"application/vnd.openxmlformats-officedocument.presentationml.slideLayout+xml";
@@ -44,9 +66,9 @@ TEST(PackageParts, ContentTypesListTheFixedPartsThenEverySlide) {
       L"\n\t<Default Extension=\"jpeg\" ContentType=\"image/jpeg\"/>" + Layout(4) +
       L"\n\t<Override PartName=\"/ppt/tableStyles.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.presentationml.tableStyles+xml\"/>"
       L"\n\t<Override PartName=\"/ppt/theme/theme1.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.theme+xml\"/>";
-  EXPECT_EQ(BuildContentTypes(1), head + L"\n\t" + Slide(1) + L"\n</Types>");
-  EXPECT_EQ(BuildContentTypes(3), head + L"\n\t" + Slide(1) + L"\n\t" + Slide(2) + L"\n\t" + Slide(3) + L"\n</Types>");
-  EXPECT_EQ(BuildContentTypes(0), head + L"\n</Types>");
+  EXPECT_EQ(ContentTypes(1), Utf8(head + L"\n\t" + Slide(1) + L"\n</Types>"));
+  EXPECT_EQ(ContentTypes(3), Utf8(head + L"\n\t" + Slide(1) + L"\n\t" + Slide(2) + L"\n\t" + Slide(3) + L"\n</Types>"));
+  EXPECT_EQ(ContentTypes(0), Utf8(head + L"\n</Types>"));
 }
 
 TEST(PackageParts, PresentationRelsKeepRId2FreeAndNumberSlidesFromRId8) {
@@ -56,10 +78,10 @@ TEST(PackageParts, PresentationRelsKeepRId2FreeAndNumberSlidesFromRId8) {
       L"\n\t" + Rel(4, L"presProps", L"presProps.xml") + L"\n\t" + Rel(5, L"viewProps", L"viewProps.xml") +
       L"\n\t" + Rel(6, L"theme", L"theme/theme1.xml") + L"\n\t" + Rel(7, L"tableStyles", L"tableStyles.xml") +
       L"\n\t" + Rel(1, L"slideMaster", L"slideMasters/slideMaster1.xml");
-  EXPECT_EQ(BuildPresentationRels(1), head + L"\n\t" + Rel(8, L"slide", L"slides/slide1.xml") + L"\n</Relationships>");
-  EXPECT_EQ(BuildPresentationRels(3), head + L"\n\t" + Rel(8, L"slide", L"slides/slide1.xml") + L"\n\t" +
+  EXPECT_EQ(PresentationRels(1), Utf8(head + L"\n\t" + Rel(8, L"slide", L"slides/slide1.xml") + L"\n</Relationships>"));
+  EXPECT_EQ(PresentationRels(3), Utf8(head + L"\n\t" + Rel(8, L"slide", L"slides/slide1.xml") + L"\n\t" +
                                           Rel(9, L"slide", L"slides/slide2.xml") + L"\n\t" +
-                                          Rel(10, L"slide", L"slides/slide3.xml") + L"\n</Relationships>");
+                                          Rel(10, L"slide", L"slides/slide3.xml") + L"\n</Relationships>"));
 }
 
 TEST(PackageParts, PresentationListsSlideIdsFrom256AndTheSlideSize) {
@@ -80,11 +102,9 @@ TEST(PackageParts, PresentationListsSlideIdsFrom256AndTheSlideSize) {
       L" xmlns:p=\"http://schemas.openxmlformats.org/presentationml/2006/main\" saveSubsetFonts=\"1\" autoCompressPictures=\"0\">"
       L"\n\t<p:sldMasterIdLst>\n\t\t<p:sldMasterId id=\"2147483648\" r:id=\"rId1\"/>\n\t</p:sldMasterIdLst>\n\t<p:sldIdLst>";
   const std::wstring tail = L"<p:notesSz cx=\"6858000\" cy=\"9144000\"/>" + style + L"</p:presentation>";
-  EXPECT_EQ(BuildPresentation(1, 7772400, 10058400),
-            head + L"\n\t\t<p:sldId id=\"256\" r:id=\"rId8\"/>\n\t</p:sldIdLst>\n\t<p:sldSz cx=\"7772400\" cy=\"10058400\"/>" + tail);
-  EXPECT_EQ(BuildPresentation(3, 914400, 51206400),
-            head + L"\n\t\t<p:sldId id=\"256\" r:id=\"rId8\"/>\n\t\t<p:sldId id=\"257\" r:id=\"rId9\"/>"
-                   L"\n\t\t<p:sldId id=\"258\" r:id=\"rId10\"/>\n\t</p:sldIdLst>\n\t<p:sldSz cx=\"914400\" cy=\"51206400\"/>" + tail);
+  EXPECT_EQ(Presentation(1, 7772400, 10058400), Utf8(head + L"\n\t\t<p:sldId id=\"256\" r:id=\"rId8\"/>\n\t</p:sldIdLst>\n\t<p:sldSz cx=\"7772400\" cy=\"10058400\"/>" + tail));
+  EXPECT_EQ(Presentation(3, 914400, 51206400), Utf8(head + L"\n\t\t<p:sldId id=\"256\" r:id=\"rId8\"/>\n\t\t<p:sldId id=\"257\" r:id=\"rId9\"/>"
+                   L"\n\t\t<p:sldId id=\"258\" r:id=\"rId10\"/>\n\t</p:sldIdLst>\n\t<p:sldSz cx=\"914400\" cy=\"51206400\"/>" + tail));
 }
 
 }  // namespace

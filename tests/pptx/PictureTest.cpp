@@ -45,15 +45,19 @@ std::wstring ExpectedPicture(int id, const std::wstring& embed, const std::wstri
 TEST(PictureWriter, WritesThePictureByteForByteWithItsImageRelationship) {
   std::unique_ptr<CImageObj> picture(NewPicture(96, 192, 480, 240, kJpeg));
   SlideRelList rels;
-  CPictureWriter writer(rels, CEmuScale());
-  EXPECT_EQ(writer.WritePicture(*picture, 5, 3),
-            ExpectedPicture(5, L"rId2", L"x=\"914400\" y=\"1828800\"", L"cx=\"4572000\" cy=\"2286000\""));
+  CXmlOut out;
+  CPictureWriter writer(out, rels, CEmuScale());
+  writer.WritePicture(*picture, 5, 3);
+  EXPECT_EQ(out.Bytes(),
+            Utf8(ExpectedPicture(5, L"rId2", L"x=\"914400\" y=\"1828800\"", L"cx=\"4572000\" cy=\"2286000\"")));
   ASSERT_EQ(rels.size(), 1u);
   EXPECT_EQ(rels[0].m_nType, SLIDE_REL_PICTURE);
   EXPECT_EQ(rels[0].m_strTarget, L"image3");
 
   // A later picture on the same slide takes the next relationship.
-  EXPECT_NE(writer.WritePicture(*picture, 6, 4).find(L"r:embed=\"rId3\""), std::wstring::npos);
+  out.Clear();
+  writer.WritePicture(*picture, 6, 4);
+  EXPECT_NE(out.Bytes().find("r:embed=\"rId3\""), std::string::npos);
 }
 
 // A linked picture appends its link first, so the link takes the lower relationship id
@@ -72,8 +76,10 @@ TEST(PictureWriter, ALinkedPictureCarriesItsClickBeforeItsImageRelationship) {
     picture->m_nLinkType = c.m_nLinkType;
     picture->m_strLinkTarget = c.m_szTarget;
     SlideRelList rels;
-    EXPECT_EQ(CPictureWriter(rels, CEmuScale()).WritePicture(*picture, 2, 1),
-              ExpectedPicture(2, L"rId3", L"x=\"914400\" y=\"1828800\"", L"cx=\"4572000\" cy=\"2286000\"", c.m_szClick));
+    CXmlOut out;
+    CPictureWriter(out, rels, CEmuScale()).WritePicture(*picture, 2, 1);
+    EXPECT_EQ(out.Bytes(), Utf8(ExpectedPicture(2, L"rId3", L"x=\"914400\" y=\"1828800\"", L"cx=\"4572000\" cy=\"2286000\"",
+                                                c.m_szClick)));
     ASSERT_EQ(rels.size(), 2u);
     EXPECT_EQ(rels[0].m_nType, c.m_nLinkType);
     EXPECT_EQ(rels[0].m_strTarget, c.m_szTarget);
@@ -105,10 +111,11 @@ TEST(PictureWriter, SlideInterleavesPicturesAndFreeformsWithTheirIdsAndMedia) {
   page.m_vecPaths.push_back(new CPathObj);  // no segments
   page.m_vecPaths.back()->m_nOrder = 1;
   int pictureCount = 0;
-  CSlideWriter writer(CEmuScale(), pictureCount);
+  CXmlOut part;
+  CSlideWriter writer(CEmuScale(), pictureCount, part);
   writer.AddPage(page);
 
-  const std::wstring slide = writer.BuildSlidePart();
+  const std::wstring slide = Wide(writer.FinishSlidePart());
   EXPECT_EQ(ShapeNames(slide), (std::vector<std::wstring>{L"Picture 2", L"Freeform 3", L"Picture 4"}));
   EXPECT_EQ(pictureCount, 2);
   ASSERT_EQ(writer.Media().size(), 2u);

@@ -13,6 +13,7 @@
 #include "pptx/PackageFolder.h"
 #include "pptx/PackageParts.h"
 #include "pptx/PptxWriter.h"
+#include "pptx/XmlOut.h"
 #include "support/PackageFiles.h"
 #include "support/PageBuilder.h"
 #include "support/ShapeBuilder.h"
@@ -28,6 +29,14 @@ using package_lint::ReadPackage;
 using testing_support::TempDir;
 
 std::string Utf8(const std::wstring& text) { return platform::WideToUtf8Lossy(text); }
+
+// A package-level part built on its own, to compare with the one in the package.
+template <typename Build>
+std::string Built(Build build) {
+  CXmlOut out;
+  build(out);
+  return out.Bytes();
+}
 
 // A program folder with the template tree beside an output folder.
 class PptxWriterTest : public ::testing::Test {
@@ -81,9 +90,9 @@ TEST_F(PptxWriterTest, WritesAConsistentPackageWithEverySlide) {
   ExpectNoWorkFolder();
   const CPackage package = Sound();
 
-  EXPECT_EQ(package.Part("[Content_Types].xml"), Utf8(BuildContentTypes(3)));
-  EXPECT_EQ(package.Part("ppt/_rels/presentation.xml.rels"), Utf8(BuildPresentationRels(3)));
-  EXPECT_EQ(package.Part("ppt/presentation.xml"), Utf8(BuildPresentation(3, 7772400, 10058400)));
+  EXPECT_EQ(package.Part("[Content_Types].xml"), Built([](CXmlOut& out) { BuildContentTypes(out, 3); }));
+  EXPECT_EQ(package.Part("ppt/_rels/presentation.xml.rels"), Built([](CXmlOut& out) { BuildPresentationRels(out, 3); }));
+  EXPECT_EQ(package.Part("ppt/presentation.xml"), Built([](CXmlOut& out) { BuildPresentation(out, 3, 7772400, 10058400); }));
   EXPECT_NE(package.Find("_rels/.rels"), nullptr);
   EXPECT_EQ(package.Find("_rels/temp.rels"), nullptr);
   // Only parts: no entry for a folder, not even for the empty media folder.
@@ -98,7 +107,7 @@ TEST_F(PptxWriterTest, WritesAConsistentPackageWithEverySlide) {
 
 TEST_F(PptxWriterTest, APackageWithoutPagesGetsTheDefaultSize) {
   ASSERT_TRUE(WritePackage({}, Output()));
-  EXPECT_EQ(Sound().Part("ppt/presentation.xml"), Utf8(BuildPresentation(0, 9144000, 6858000)));
+  EXPECT_EQ(Sound().Part("ppt/presentation.xml"), Built([](CXmlOut& out) { BuildPresentation(out, 0, 9144000, 6858000); }));
 }
 
 // A page twice as large as a slide may be makes every length of the package half as long.
@@ -149,7 +158,7 @@ TEST_F(PptxWriterTest, InitRemovesALeftoverWorkFolderAndWritersNeverShareOne) {
   const fs::path work = *platform::ToPath(m_writer.WorkFolder());
   EXPECT_EQ(work.parent_path(), m_dir / "program");
   EXPECT_NE(work.filename().string().find(std::to_string(::getpid())), std::string::npos);
-  ASSERT_TRUE(WritePartFile(work / "stale.txt", L"left by a cancelled job"));
+  ASSERT_TRUE(WritePartFile(work / "stale.txt", "left by a cancelled job"));
 
   CPptxWriter other;
   ASSERT_TRUE(other.Init(ProgramDir(), 1, Output("other.pptx")));
@@ -184,14 +193,14 @@ TEST_F(PptxWriterTest, FinishFailsWhenTheOutputCannotBeWritten) {
 TEST_F(PptxWriterTest, APackerFailureRemovesOnlyWhatItWrote) {
   std::unique_ptr<CTextPage> page(NewPage(612, 792, L"x"));
   m_writer.SetPacker([](const std::wstring& archive, const std::wstring&) {
-    WritePartFile(*platform::ToPath(archive), L"PK partial");
+    WritePartFile(*platform::ToPath(archive), "PK partial");
     return -6;
   });
   EXPECT_FALSE(WritePackage({page.get()}, Output()));
   EXPECT_FALSE(fs::exists(m_dir / "out.pptx"));
   ExpectNoWorkFolder();
 
-  ASSERT_TRUE(WritePartFile(m_dir / "taken.pptx", L"someone else's"));
+  ASSERT_TRUE(WritePartFile(m_dir / "taken.pptx", "someone else's"));
   m_writer.SetPacker([](const std::wstring&, const std::wstring&) { return 13; });
   EXPECT_FALSE(WritePackage({page.get()}, Output("taken.pptx")));
   EXPECT_EQ(ReadBytes(m_dir / "taken.pptx"), "someone else's");
@@ -237,10 +246,10 @@ TEST(PackageFolder, CopiesTheTemplateTreeStoringTempRelsAsRels) {
   TempDir dir;
   fs::create_directories(dir / "src/_rels/deep");
   fs::create_directories(dir / "dst");
-  ASSERT_TRUE(WritePartFile(dir / "src/_rels/temp.rels", L"rels"));
-  ASSERT_TRUE(WritePartFile(dir / "src/_rels/temp.rels.bak", L"bak"));
-  ASSERT_TRUE(WritePartFile(dir / "src/_rels/deep/a.xml", L"a"));
-  ASSERT_TRUE(WritePartFile(dir / "dst/a.xml", L"old"));
+  ASSERT_TRUE(WritePartFile(dir / "src/_rels/temp.rels", "rels"));
+  ASSERT_TRUE(WritePartFile(dir / "src/_rels/temp.rels.bak", "bak"));
+  ASSERT_TRUE(WritePartFile(dir / "src/_rels/deep/a.xml", "a"));
+  ASSERT_TRUE(WritePartFile(dir / "dst/a.xml", "old"));
   ASSERT_TRUE(CopyTemplateTree(dir / "src", dir / "dst"));
   EXPECT_EQ(ReadBytes(dir / "dst/_rels/.rels"), "rels");
   EXPECT_EQ(ReadBytes(dir / "dst/_rels/temp.rels.bak"), "bak");
@@ -248,11 +257,11 @@ TEST(PackageFolder, CopiesTheTemplateTreeStoringTempRelsAsRels) {
   EXPECT_FALSE(fs::exists(dir / "dst/_rels/temp.rels"));
   EXPECT_FALSE(CopyTemplateTree(dir / "no-source", dir / "dst"));
 
-  EXPECT_FALSE(WritePartFile(dir / "empty.xml", L""));
+  EXPECT_FALSE(WritePartFile(dir / "empty.xml", ""));
   EXPECT_FALSE(fs::exists(dir / "empty.xml"));
-  ASSERT_TRUE(WritePartFile(dir / "dst/a.xml", L"\x4E2D\n"));
+  ASSERT_TRUE(WritePartFile(dir / "dst/a.xml", "\xE4\xB8\xAD\n"));
   EXPECT_EQ(ReadBytes(dir / "dst/a.xml"), "\xE4\xB8\xAD\n");
-  EXPECT_FALSE(WritePartFile(dir / "no-folder/a.xml", L"a"));
+  EXPECT_FALSE(WritePartFile(dir / "no-folder/a.xml", "a"));
   DeleteFolderTree(dir / "dst");
   DeleteFolderTree(dir / "dst");
   EXPECT_FALSE(fs::exists(dir / "dst"));

@@ -6,6 +6,7 @@
 #include "ExpectedXml.h"
 #include "pptx/DrawOrder.h"
 #include "pptx/SlideWriter.h"
+#include "pptx/XmlOut.h"
 #include "support/PageBuilder.h"
 #include "support/ScopedMeasure.h"
 
@@ -30,6 +31,13 @@ const std::wstring kRelsHead =
     L"\n\t<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/slideLayout\" "
     L"Target=\"../slideLayouts/slideLayout1.xml\"/>";
 
+// The relationship part `writer` builds.
+std::string SlideRels(const CSlideWriter& writer) {
+  CXmlOut rels;
+  writer.BuildSlideRels(rels);
+  return rels.Bytes();
+}
+
 std::vector<std::wstring> ShapeNames(const std::wstring& slide) {
   std::vector<std::wstring> names;
   const std::wstring key = L"name=\"";
@@ -43,10 +51,11 @@ std::vector<std::wstring> ShapeNames(const std::wstring& slide) {
 TEST(SlideWriter, AnEmptyPageGivesAnEmptyShapeTreeAndOnlyTheLayoutRelationship) {
   CTextPage page;
   int pictureCount = 0;
-  CSlideWriter writer(CEmuScale(), pictureCount);
+  CXmlOut part;
+  CSlideWriter writer(CEmuScale(), pictureCount, part);
   writer.AddPage(page);
-  EXPECT_EQ(writer.BuildSlidePart(), kSlideHead + kSlideTail);
-  EXPECT_EQ(writer.BuildSlideRels(), kRelsHead + L"\n</Relationships>");
+  EXPECT_EQ(writer.FinishSlidePart(), Utf8(kSlideHead + kSlideTail));
+  EXPECT_EQ(SlideRels(writer), Utf8(kRelsHead + L"\n</Relationships>"));
 }
 
 // Floating lines come before the page's text; blocks and columns keep their list order.
@@ -60,9 +69,10 @@ TEST(SlideWriter, WritesFloatingLinesThenColumnsWithIdsFromTwoOnEverySlide) {
 
   int pictureCount = 0;
   const CEmuScale scale;
-  CSlideWriter first(scale, pictureCount);
+  CXmlOut part;
+  CSlideWriter first(scale, pictureCount, part);
   first.AddPage(page);
-  const std::wstring slide = first.BuildSlidePart();
+  const std::wstring slide = Wide(first.FinishSlidePart());
   const std::vector<std::wstring> names{L"", L"TextBox 2", L"TextBox 3", L"TextBox 4", L"TextBox 5"};
   EXPECT_EQ(ShapeNames(slide), names);
   const size_t d = slide.find(L"<a:t>D<"), left = slide.find(L"<a:t>left<"), right = slide.find(L"<a:t>right<"),
@@ -75,9 +85,9 @@ TEST(SlideWriter, WritesFloatingLinesThenColumnsWithIdsFromTwoOnEverySlide) {
   EXPECT_EQ(slide.substr(slide.size() - kSlideTail.size()), kSlideTail);
   EXPECT_EQ(slide.find(L"\n\t\t\t<p:sp>"), kSlideHead.size());
 
-  CSlideWriter second(scale, pictureCount);
+  CSlideWriter second(scale, pictureCount, part);
   second.AddPage(page);
-  EXPECT_EQ(ShapeNames(second.BuildSlidePart()), names);
+  EXPECT_EQ(ShapeNames(Wide(second.FinishSlidePart())), names);
 }
 
 // A drop capital and a one-line column, byte for byte: the floating box first, then the
@@ -90,7 +100,8 @@ TEST(SlideWriter, WritesASmallPageByteForByte) {
                                                                             {L"world", 130, 100, 50, 12}})})});
   AddFloatingLine(page, NewLine(50, 90, 40, 48, {{L"D", 50, 90, 40, 48, 0, 48, L"Serif", {0, 0, 1}}}), 1, 0, 0, 1);
   int pictureCount = 0;
-  CSlideWriter writer(CEmuScale(), pictureCount);
+  CXmlOut part;
+  CSlideWriter writer(CEmuScale(), pictureCount, part);
   writer.AddPage(page);
   const std::wstring black = L"000000";
   const std::wstring expected =
@@ -101,27 +112,28 @@ TEST(SlideWriter, WritesASmallPageByteForByte) {
       Paragraph(L"0", L"1200", RunXml(L"1200", black, L"Fake", L"Hello") + RunXml(L"1200", black, L"Fake", L"") +
                                    RunXml(L"1200", black, L"Fake", L"world")) +
       kBoxEnd + kSlideTail;
-  EXPECT_EQ(writer.BuildSlidePart(), expected);
-  EXPECT_EQ(writer.BuildSlideRels(), kRelsHead + L"\n</Relationships>");
+  EXPECT_EQ(writer.FinishSlidePart(), Utf8(expected));
+  EXPECT_EQ(SlideRels(writer), Utf8(kRelsHead + L"\n</Relationships>"));
 }
 
 TEST(SlideWriter, NumbersRelationshipsFromRId2ByRecordType) {
   int pictureCount = 0;
-  CSlideWriter writer(CEmuScale(), pictureCount);
+  CXmlOut part;
+  CSlideWriter writer(CEmuScale(), pictureCount, part);
   writer.Relationships() = {{SLIDE_REL_PICTURE, L"image3"},
                             {SLIDE_REL_WEB, L"http://example.com/a"},
                             {SLIDE_REL_EMAIL, L"mailto:a@b.c"},
                             {SLIDE_REL_SLIDE, L"2"}};
   const std::wstring ns = L"http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
-  EXPECT_EQ(writer.BuildSlideRels(),
-            kRelsHead + L"\n\t<Relationship Id=\"rId2\" Type=\"" + ns + L"image\" Target=\"../media/image3.jpeg\"/>" +
+  EXPECT_EQ(SlideRels(writer),
+            Utf8(kRelsHead + L"\n\t<Relationship Id=\"rId2\" Type=\"" + ns + L"image\" Target=\"../media/image3.jpeg\"/>" +
                 L"\n\t<Relationship Id=\"rId3\" Type=\"" + ns +
                 L"hyperlink\" Target=\"http://example.com/a\" TargetMode=\"External\"/>" +
                 L"\n\t<Relationship Id=\"rId4\" Type=\"" + ns +
                 L"hyperlink\" Target=\"mailto:a@b.c\" TargetMode=\"External\"/>" +
                 L"\n\t<Relationship Id=\"rId5\" Type=\"" + ns + L"slide\" Target=\"slide2.xml\"/>" +
-                L"\n</Relationships>");
-  EXPECT_EQ(LastRelationshipId(writer.Relationships()), L"rId5");
+                L"\n</Relationships>"));
+  EXPECT_EQ(LastRelationshipNumber(writer.Relationships()), 5);
 }
 
 nsPDFData::CPathObj* NewPath(CTextPage& page, int order, double grey, bool stroked) {

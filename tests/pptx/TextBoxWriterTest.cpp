@@ -5,6 +5,7 @@
 #include "ExpectedXml.h"
 #include "pptx/RunWriter.h"
 #include "pptx/TextBoxWriter.h"
+#include "pptx/XmlOut.h"
 #include "support/PageBuilder.h"
 #include "support/ScopedMeasure.h"
 
@@ -13,13 +14,14 @@ namespace {
 using namespace page_builder;
 using namespace pptx_test;
 
-std::wstring Write(CTextLine& container, int angle, int id, bool floating, const CEmuScale& scale = CEmuScale()) {
+std::string Write(CTextLine& container, int angle, int id, bool floating, const CEmuScale& scale = CEmuScale()) {
   SlideRelList rels;
-  CTextBoxWriter writer(rels, scale);
+  CXmlOut out;
+  CTextBoxWriter writer(out, rels, scale);
   const CTextBoxRect box{container.m_fX, container.m_fY, container.m_fWidth, container.m_fHeight};
-  std::wstring out = writer.WriteTextBox(angle, container, id, floating, box);
+  writer.WriteTextBox(angle, container, id, floating, box);
   EXPECT_TRUE(rels.empty());
-  return out;
+  return out.Bytes();
 }
 
 // Gaps above lines become 10-point spacer paragraphs plus extra spacing, the left offset a
@@ -39,7 +41,7 @@ TEST(TextBoxWriter, WritesAColumnWithSpacersMarginsAndSpaceRuns) {
                                    RunXml(L"1200", orange, L"Fake", L"Lab&#183;")) +
       Spacer() + Spacer() + Paragraph(L"152400", L"1775", RunXml(L"1050", L"000000", L"Sans &quot;Q&quot;", L"\"x\"")) +
       Paragraph(L"0", L"200", RunXml(L"500", L"000000", L"Fake", L"&lt;")) + kBoxEnd;
-  EXPECT_EQ(Write(*column, 0, 7, false), expected);
+  EXPECT_EQ(Write(*column, 0, 7, false), Utf8(expected));
   delete column;
 }
 
@@ -70,20 +72,20 @@ TEST(TextBoxWriter, RunsCarryStyleScriptShiftAndEastAsianFamily) {
     word.m_bBold = c.m_bBold;
     word.m_bItalic = c.m_bItalic;
     word.m_nBaseline = c.m_nBaseline;
-    const std::wstring box = Write(*column, 0, 2, false);
-    EXPECT_NE(box.find(c.m_szAttributes), std::wstring::npos);
-    EXPECT_EQ(box.find(L"<a:ea typeface=\"Face\"/>") != std::wstring::npos, c.m_bEastAsian);
+    const std::string box = Write(*column, 0, 2, false);
+    EXPECT_NE(box.find(Utf8(c.m_szAttributes)), std::string::npos);
+    EXPECT_EQ(box.find("<a:ea typeface=\"Face\"/>") != std::string::npos, c.m_bEastAsian);
     delete column;
   }
 }
 
 TEST(TextBoxWriter, AColumnWithoutLinesGetsOneEmptyParagraph) {
   CTextLine* column = NewColumn(0, 0, 10, 10, {});
-  const std::wstring body = Write(*column, 0, 0, false);
-  EXPECT_NE(body.find(L"<a:lstStyle/>" + Tabs(5) + L"<a:p>" + Tabs(6) +
-                      L"<a:endParaRPr lang=\"en-US\" dirty=\"0\" smtClean=\"0\"/>" + Tabs(4) + L"</a:p>" + kBoxEnd),
-            std::wstring::npos)
-      << std::string(body.begin(), body.end());
+  const std::string body = Write(*column, 0, 0, false);
+  EXPECT_NE(body.find(Utf8(L"<a:lstStyle/>" + Tabs(5) + L"<a:p>" + Tabs(6) +
+                           L"<a:endParaRPr lang=\"en-US\" dirty=\"0\" smtClean=\"0\"/>" + Tabs(4) + L"</a:p>" + kBoxEnd)),
+            std::string::npos)
+      << body;
   delete column;
 }
 
@@ -108,7 +110,7 @@ TEST(TextBoxWriter, LineSpacingFollowsTheGapAboveEachLine) {
     tail += Paragraph(L"0", c.m_szSpacing, L"") + kBoxEnd;
     const std::wstring head = BoxHeader(0, L"<a:xfrm>", L"x=\"0\" y=\"0\"", L"cx=\"1270000\" cy=\"1270000\"") +
                               Paragraph(L"0", L"1200", L"");
-    EXPECT_EQ(Write(*column, 0, 0, false), head + tail) << c.m_szName;
+    EXPECT_EQ(Write(*column, 0, 0, false), Utf8(head + tail)) << c.m_szName;
     delete column;
   }
 }
@@ -168,7 +170,7 @@ TEST(TextBoxWriter, WritesAFloatingLineTurnedBy90) {
       Paragraph(L"0", L"2000", RunXml(L"1200", L"000000", L"Fake", L"up") + RunXml(L"1200", L"000000", L"Fake", L"     ") +
                                    RunXml(L"1200", L"000000", L"Fake", L"top")) +
       kBoxEnd;
-  EXPECT_EQ(Write(*line, 90, 3, true), expected);
+  EXPECT_EQ(Write(*line, 90, 3, true), Utf8(expected));
   delete line;
 }
 
@@ -190,7 +192,7 @@ TEST(TextBoxWriter, ScalesEveryLengthByThePackageFactor) {
   const std::wstring expected =
       BoxHeader(0, L"<a:xfrm>", L"x=\"635000\" y=\"317500\"", L"cx=\"1270000\" cy=\"381000\"") +
       Paragraph(L"63500", L"600", RunXml(L"600", L"000000", L"Fake", L"a")) + kBoxEnd;
-  EXPECT_EQ(Write(*column, 0, 0, false, CEmuScale(0.5)), expected);
+  EXPECT_EQ(Write(*column, 0, 0, false, CEmuScale(0.5)), Utf8(expected));
   delete column;
 }
 

@@ -3,12 +3,33 @@
 #include <cmath>
 #include <limits>
 
+#include "ExpectedXml.h"
 #include "pptx/EmuScale.h"
+#include "pptx/XmlOut.h"
 #include "pptx/XmlText.h"
 
 namespace {
 
-TEST(EscapeXmlText, EscapesMarkupAndWritesTheBulletAsAMiddleDot) {
+using pptx_test::Utf8;
+
+// What CXmlOut appends for `text` as text content or, with `attribute`, as an attribute value.
+std::string Escaped(std::wstring_view text, bool attribute = false) {
+  CXmlOut out;
+  if (attribute)
+    out.AppendEscapedAttribute(text);
+  else
+    out.AppendEscapedText(text);
+  return out.Bytes();
+}
+
+template <typename Append>
+std::string Appended(Append append) {
+  CXmlOut out;
+  append(out);
+  return out.Bytes();
+}
+
+TEST(XmlOut, EscapesMarkupAndWritesTheBulletAsAMiddleDotInUtf8) {
   struct Case {
     std::wstring m_strIn, m_strOut;
   } cases[] = {
@@ -19,37 +40,37 @@ TEST(EscapeXmlText, EscapesMarkupAndWritesTheBulletAsAMiddleDot) {
       {L"Caf\xE9 \x4E2D\x1F600", L"Caf\xE9 \x4E2D\x1F600"},
       {L"tab\tline\ncr\r", L"tab\tline\ncr\r"},
   };
-  for (const Case& c : cases) EXPECT_EQ(EscapeXmlText(c.m_strIn), c.m_strOut) << c.m_strIn.size();
+  for (const Case& c : cases) EXPECT_EQ(Escaped(c.m_strIn), Utf8(c.m_strOut)) << c.m_strIn.size();
 }
 
-TEST(EscapeXmlText, DropsCharactersXmlForbids) {
+TEST(XmlOut, DropsCharactersXmlForbids) {
   const std::wstring in{L'a', L'\0', L'\x01', L'\x08', L'\x0B', L'\x0C', L'\x0E', L'\x1F', L'b',
                         L'\xD800', L'\xDFFF', L'\xFFFE', L'\xFFFF', static_cast<wchar_t>(0x110000), L'c'};
-  EXPECT_EQ(EscapeXmlText(in), L"abc");
-  EXPECT_EQ(EscapeXmlAttribute(in), L"abc");
+  EXPECT_EQ(Escaped(in), "abc");
+  EXPECT_EQ(Escaped(in, true), "abc");
 }
 
-TEST(EscapeXmlAttribute, AlsoEscapesTheQuotationMark) {
-  EXPECT_EQ(EscapeXmlAttribute(L"Font \"X\" & <Co>"), L"Font &quot;X&quot; &amp; &lt;Co&gt;");
+TEST(XmlOut, AttributesAlsoEscapeTheQuotationMark) {
+  EXPECT_EQ(Escaped(L"Font \"X\" & <Co>", true), "Font &quot;X&quot; &amp; &lt;Co&gt;");
 }
 
-TEST(FormatColor, TruncatesClampsAndPadsEachChannel) {
+TEST(XmlOut, ColorsTruncateClampAndPadEachChannel) {
   struct Case {
     double m_adIn[3];
-    const wchar_t* m_szOut;
+    const char* m_szOut;
   } cases[] = {
-      {{255, 127.5, 0}, L"ff7f00"},
-      {{0.02 * 255, 0, 0}, L"050000"},
-      {{-3, 15.99, 16}, L"000f10"},
-      {{255.9, 300, std::nan("")}, L"ffff00"},
+      {{255, 127.5, 0}, "ff7f00"},
+      {{0.02 * 255, 0, 0}, "050000"},
+      {{-3, 15.99, 16}, "000f10"},
+      {{255.9, 300, std::nan("")}, "ffff00"},
   };
-  for (const Case& c : cases) EXPECT_EQ(FormatColor(c.m_adIn[0], c.m_adIn[1], c.m_adIn[2]), c.m_szOut);
+  for (const Case& c : cases)
+    EXPECT_EQ(Appended([&](CXmlOut& out) { out.AppendColor(c.m_adIn[0], c.m_adIn[1], c.m_adIn[2]); }), c.m_szOut);
 }
 
-TEST(IntText, WritesPlainDecimalWithoutLocale) {
-  EXPECT_EQ(IntText(0), L"0");
-  EXPECT_EQ(IntText(-1270), L"-1270");
-  EXPECT_EQ(IntText(10058400), L"10058400");
+TEST(XmlOut, WritesIntegersInPlainDecimalWithoutLocale) {
+  for (int64_t value : {int64_t{0}, int64_t{-1270}, int64_t{10058400}})
+    EXPECT_EQ(Appended([&](CXmlOut& out) { out.AppendInt(value); }), std::to_string(value));
   EXPECT_EQ(TruncateToInt64(std::nan("")), 0);
   EXPECT_EQ(TruncateToInt64(-2.9), -2);
   EXPECT_GT(TruncateToInt64(std::numeric_limits<double>::infinity()), 0);
@@ -69,42 +90,42 @@ TEST(EmuScale, TruncatesPointsTimes12700) {
 // Each kind of number stays within the range its attribute allows, whatever the page model
 // holds; NaN counts as 0 before the range applies.
 TEST(EmuScale, EachKindOfNumberStaysWithinItsRange) {
-  using Text = std::wstring (CEmuScale::*)(double) const;
+  using Length = int64_t (CEmuScale::*)(double) const;
   const double nan = std::nan(""), inf = std::numeric_limits<double>::infinity();
   struct Case {
     const char* m_szKind;
-    Text m_pfnText;
+    Length m_pfnLength;
     double m_dPoints;
-    const wchar_t* m_szText;
+    int64_t m_nValue;
   } cases[] = {
-      {"coordinate", &CEmuScale::CoordinateText, -1, L"-12700"},
-      {"coordinate", &CEmuScale::CoordinateText, 1e300, L"27273042316900"},
-      {"coordinate", &CEmuScale::CoordinateText, -inf, L"-27273042316900"},
-      {"coordinate", &CEmuScale::CoordinateText, nan, L"0"},
-      {"extent", &CEmuScale::ExtentText, 2, L"25400"},
-      {"extent", &CEmuScale::ExtentText, -1, L"0"},
-      {"extent", &CEmuScale::ExtentText, inf, L"27273042316900"},
-      {"path size", &CEmuScale::PathSizeText, 2, L"25400"},
-      {"path size", &CEmuScale::PathSizeText, 0, L"1"},
-      {"path size", &CEmuScale::PathSizeText, nan, L"1"},
-      {"line width", &CEmuScale::LineWidthText, 1584, L"20116800"},
-      {"line width", &CEmuScale::LineWidthText, 1585, L"20116800"},
-      {"line width", &CEmuScale::LineWidthText, -1, L"0"},
-      {"margin", &CEmuScale::MarginText, 4032, L"51206400"},
-      {"margin", &CEmuScale::MarginText, -1, L"0"},
-      {"margin", &CEmuScale::MarginText, 1e9, L"51206400"},
-      {"spacing", &CEmuScale::SpacingText, 1584, L"158400"},
-      {"spacing", &CEmuScale::SpacingText, 1585, L"158400"},
-      {"spacing", &CEmuScale::SpacingText, -2, L"0"},
-      {"font size", &CEmuScale::FontSizeText, 1, L"100"},
-      {"font size", &CEmuScale::FontSizeText, 0.5, L"100"},
-      {"font size", &CEmuScale::FontSizeText, 4001, L"400000"},
-      {"font size", &CEmuScale::FontSizeText, nan, L"100"},
+      {"coordinate", &CEmuScale::Coordinate, -1, -12700},
+      {"coordinate", &CEmuScale::Coordinate, 1e300, 27273042316900},
+      {"coordinate", &CEmuScale::Coordinate, -inf, -27273042316900},
+      {"coordinate", &CEmuScale::Coordinate, nan, 0},
+      {"extent", &CEmuScale::Extent, 2, 25400},
+      {"extent", &CEmuScale::Extent, -1, 0},
+      {"extent", &CEmuScale::Extent, inf, 27273042316900},
+      {"path size", &CEmuScale::PathSize, 2, 25400},
+      {"path size", &CEmuScale::PathSize, 0, 1},
+      {"path size", &CEmuScale::PathSize, nan, 1},
+      {"line width", &CEmuScale::LineWidth, 1584, 20116800},
+      {"line width", &CEmuScale::LineWidth, 1585, 20116800},
+      {"line width", &CEmuScale::LineWidth, -1, 0},
+      {"margin", &CEmuScale::Margin, 4032, 51206400},
+      {"margin", &CEmuScale::Margin, -1, 0},
+      {"margin", &CEmuScale::Margin, 1e9, 51206400},
+      {"spacing", &CEmuScale::Spacing, 1584, 158400},
+      {"spacing", &CEmuScale::Spacing, 1585, 158400},
+      {"spacing", &CEmuScale::Spacing, -2, 0},
+      {"font size", &CEmuScale::FontSize, 1, 100},
+      {"font size", &CEmuScale::FontSize, 0.5, 100},
+      {"font size", &CEmuScale::FontSize, 4001, 400000},
+      {"font size", &CEmuScale::FontSize, nan, 100},
   };
   const CEmuScale unit;
-  for (const Case& c : cases) EXPECT_EQ((unit.*c.m_pfnText)(c.m_dPoints), c.m_szText) << c.m_szKind << " " << c.m_dPoints;
-  EXPECT_EQ(RangedText(int64_t{1} << 40, kAngleRange), L"2147483647");
-  EXPECT_EQ(RangedText(0, kSlideSizeRange), L"914400");
+  for (const Case& c : cases) EXPECT_EQ((unit.*c.m_pfnLength)(c.m_dPoints), c.m_nValue) << c.m_szKind << " " << c.m_dPoints;
+  EXPECT_EQ(Appended([](CXmlOut& out) { out.AppendRanged(int64_t{1} << 40, kAngleRange); }), "2147483647");
+  EXPECT_EQ(Appended([](CXmlOut& out) { out.AppendRanged(0, kSlideSizeRange); }), "914400");
 }
 
 // Slides take 1 to 56 inches per side: pages inside keep their exact size, pages outside
