@@ -481,7 +481,7 @@ void OptionsTest::recognitionSettingIsKeptAndReachesTheJobs() {
   spec.m_dWidth = 300;
   spec.m_dHeight = 100;
   spec.m_vecTexts = {{20, 50, "village harbour morning", "Helvetica", 16}};
-  fixtures::WritePdf(w.m_files / "scan.pdf", fixtures::DocSpec{{fixtures::ScannedPage(spec)}});
+  fixtures::WritePdf(w.m_files / "scan.pdf", fixtures::OnePage(fixtures::ScannedPage(spec)));
   w.Files().AddFiles({ToQt(w.m_files / "scan.pdf")}, false);
   QVERIFY(w.Convert());
   QVERIFY2(w.List().StatusTip(0).contains(QStringLiteral(

@@ -154,7 +154,7 @@ TEST_F(CliTest, ScannedPagesAreReadUnlessRecognitionIsOff) {
   spec.m_dWidth = 300;
   spec.m_dHeight = 100;
   spec.m_vecTexts = {{20, 50, "village harbour morning", "Helvetica", 16}};
-  ASSERT_TRUE(fixtures::WritePdf(In("scan.pdf"), fixtures::DocSpec{{fixtures::ScannedPage(spec)}}));
+  ASSERT_TRUE(fixtures::WritePdf(In("scan.pdf"), fixtures::OnePage(fixtures::ScannedPage(spec))));
   const CliResult help = RunCli({"--help"});
   EXPECT_NE(help.m_strOut.find("--ocr-lang"), std::string::npos);
   EXPECT_NE(help.m_strOut.find("installed here: "), std::string::npos);

@@ -184,7 +184,7 @@ TEST_F(ScannedPageJobs, TwoColumnScanReadsInOrderInTheTextFile) {
   for (const fixtures::TextRun& run :
        fixtures::ColumnText(fixtures::ProseWords(130, 22), 318, 90, 240, "Times-Roman", 11, 15))
     spec.m_vecTexts.push_back(run);
-  ASSERT_TRUE(fixtures::WritePdf(m_dir / "columns.pdf", fixtures::DocSpec{{fixtures::ScannedPage(spec)}}));
+  ASSERT_TRUE(fixtures::WritePdf(m_dir / "columns.pdf", fixtures::OnePage(fixtures::ScannedPage(spec))));
 
   CConverter converter;
   testing_support::InstallWriters(converter);
@@ -219,7 +219,7 @@ TEST_F(ScannedPageJobs, SlideKeepsThePagePictureWithTheWordsPaintedOut) {
     spec.m_vecTexts.push_back(run);
   const fixtures::ScanRect photo{340, 90, 220, 200};
   spec.m_vecPhotos = {photo};
-  ASSERT_TRUE(fixtures::WritePdf(m_dir / "photo.pdf", fixtures::DocSpec{{fixtures::ScannedPage(spec)}}));
+  ASSERT_TRUE(fixtures::WritePdf(m_dir / "photo.pdf", fixtures::OnePage(fixtures::ScannedPage(spec))));
 
   CSlideRecorder* slides = ToSlides("photo.pdf", OCR_AUTO);
   ASSERT_NE(slides, nullptr) << platform::WideToUtf8Lossy(m_pConverter->Message());
@@ -271,7 +271,7 @@ TEST_F(ScannedPageJobs, PageWithoutRecognitionStaysAPictureAndAFailureIsTold) {
   spec.m_dWidth = 300;
   spec.m_dHeight = 100;
   spec.m_vecTexts = {{20, 50, "village harbour morning", "Helvetica", 16}};
-  ASSERT_TRUE(fixtures::WritePdf(m_dir / "small.pdf", fixtures::DocSpec{{fixtures::ScannedPage(spec)}}));
+  ASSERT_TRUE(fixtures::WritePdf(m_dir / "small.pdf", fixtures::OnePage(fixtures::ScannedPage(spec))));
   struct Case {
     int m_nMode;
     const char* m_pszLanguages;

@@ -103,8 +103,8 @@ class ScannedPageRecognition : public ::testing::Test {
     noisy.m_dSkewDegrees = 1.0;
     s_cleanWords = new std::vector<std::string>(fixtures::WordsOf(clean.m_vecTexts));
     s_noisyWords = new std::vector<std::string>(fixtures::WordsOf(noisy.m_vecTexts));
-    ASSERT_TRUE(fixtures::WritePdf(*s_dir / "clean.pdf", fixtures::DocSpec{{fixtures::ScannedPage(clean)}}));
-    ASSERT_TRUE(fixtures::WritePdf(*s_dir / "noisy.pdf", fixtures::DocSpec{{fixtures::ScannedPage(noisy)}}));
+    ASSERT_TRUE(fixtures::WritePdf(*s_dir / "clean.pdf", fixtures::OnePage(fixtures::ScannedPage(clean))));
+    ASSERT_TRUE(fixtures::WritePdf(*s_dir / "noisy.pdf", fixtures::OnePage(fixtures::ScannedPage(noisy))));
 
     // One recogniser for both pages, as one converter recognises every page of its jobs.
     s_recognizer = new ocr::CPageRecognizer;
@@ -196,7 +196,7 @@ TEST_F(ScannedPageRecognition, OffAndPagesWithTextAreNotRecognized) {
             ocr::PAGE_NOT_RECOGNIZED);
   fixtures::PageSpec text;
   text.m_vecTexts = {{72, 72, "A page with a text layer of its own"}};
-  ASSERT_TRUE(fixtures::WritePdf(*s_dir / "text.pdf", fixtures::DocSpec{{text}}));
+  ASSERT_TRUE(fixtures::WritePdf(*s_dir / "text.pdf", fixtures::OnePage(text)));
   CMuInterface doc;
   ASSERT_EQ(doc.OpenDocument(s_dir->Wide("text.pdf"), "", ""), 1);
   nsPDFData::CTextPage* page = doc.ReplacePageModel();
