@@ -102,12 +102,6 @@ std::string PoisonedThenSoundPage(bool bombInFont) {
                           " /Filter /FlateDecode >>\nstream\n" + (bombInFont ? bomb : "") + "\nendstream"});
 }
 
-fixtures::DocSpec OnePage(fixtures::PageSpec page) {
-  fixtures::DocSpec doc;
-  doc.m_vecPages = {std::move(page)};
-  return doc;
-}
-
 fixtures::PageSpec Sized(double width, double height) {
   fixtures::PageSpec page;
   page.m_dWidth = width;
@@ -205,8 +199,8 @@ std::vector<Case> Cases() {
                    }), FAILED});
   cases.push_back({"decompression bomb on the first of two pages", FromBytes([] { return PoisonedThenSoundPage(false); }),
                    DONE_WITH_BLANK_PAGE, 2});
-  cases.push_back({"page of 14400 x 14400 pt", FromDocument([] { return OnePage(Sized(14400, 14400)); }), DONE});
-  cases.push_back({"page of 1 x 1 pt", FromDocument([] { return OnePage(Sized(1, 1)); }), DONE});
+  cases.push_back({"page of 14400 x 14400 pt", FromDocument([] { return fixtures::OnePage(Sized(14400, 14400)); }), DONE});
+  cases.push_back({"page of 1 x 1 pt", FromDocument([] { return fixtures::OnePage(Sized(1, 1)); }), DONE});
   cases.push_back({"zero-size media box", FromBytes([] {
                      return HandWrittenPdf({"<< /Type /Catalog /Pages 2 0 R >>", "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
                                          "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 0 0] >>"});
@@ -228,7 +222,7 @@ std::vector<Case> Cases() {
                        ops += std::to_string(i % 500) + "." + std::to_string(i % 7) + " " + std::to_string(i % 300) + " l\n";
                      fixtures::PageSpec page;
                      page.m_vecExtras = {fixtures::PathContent(ops + "S\n")};
-                     return OnePage(page);
+                     return fixtures::OnePage(page);
                    }), DONE});
   cases.push_back({"3000 images on one page", FromDocument([] {
                      fixtures::PageSpec page;
@@ -240,7 +234,7 @@ std::vector<Case> Cases() {
                        image.m_anRgb[0] = static_cast<uint8_t>(i);
                        page.m_vecExtras.push_back(fixtures::ImageContent(image));
                      }
-                     return OnePage(page);
+                     return fixtures::OnePage(page);
                    }), DONE});
   cases.push_back({"very long words and lines", FromDocument([] {
                      fixtures::PageSpec page;
@@ -248,7 +242,7 @@ std::vector<Case> Cases() {
                      std::string line;
                      for (int i = 0; i < 5000; ++i) line += "word ";
                      page.m_vecTexts.push_back({10, 100, line, "Helvetica", 4});
-                     return OnePage(page);
+                     return fixtures::OnePage(page);
                    }), DONE});
   cases.push_back({"every character XML forbids", FromDocument([] {
                      std::string text;
@@ -257,7 +251,7 @@ std::vector<Case> Cases() {
                      page.m_vecTexts = {{72, 72, "before" + text + "after"},
                                         {72, 100, "x", "Helvetica", 12, {1, 0, 0, 1}, 0, {0, 0, 0}, "",
                                          "<0001020304050608FFFE> Tj"}};
-                     return OnePage(page);
+                     return fixtures::OnePage(page);
                    }), DONE});
   return cases;
 }
