@@ -90,6 +90,13 @@ TEST(StyleCapture, FontsScriptsAndOpacityReachThePageModel) {
   EXPECT_EQ(base->m_nBaseline, 0);
   EXPECT_EQ(raised->m_nBaseline, 30000);
 
+  // Names are found once per style: one font at two sizes (two styles) gives one family,
+  // and a style found later keeps its own font's family.
+  EXPECT_EQ(raised->m_strFontName, heavy->m_strFontName);
+  EXPECT_EQ(raised->m_strFontFace, heavy->m_strFontFace);
+  EXPECT_EQ(base->m_strFontName, heavy->m_strFontName);
+  EXPECT_NE(heavy->m_strFontName, wide->m_strFontName);
+
   ASSERT_EQ(page->m_vecPaths.size(), 1u);
   const CPathObj& square = *page->m_vecPaths.front();
   EXPECT_NEAR(square.m_dFillOpacity, 0.1, 1e-3);

@@ -25,8 +25,20 @@ wchar_t ToWideChar(int32_t unicode) {
   return static_cast<wchar_t>(unicode);
 }
 
+// Sets the names the words of `style` take, once per style.
+void SetStyleNames(TextStyle& style, const CFontMap* fontMap) {
+  if (style.m_bNamesSet) return;
+  style.m_strWideFontName = platform::Utf8ToWide(style.m_strFontName);
+  if (fontMap) {
+    style.m_pMappedName = &fontMap->MapFontName(style.m_strWideFontName, style.m_traits.m_eKind);
+    style.m_pMappedFace = &fontMap->MapFontFace(*style.m_pMappedName);
+  }
+  style.m_bNamesSet = true;
+}
+
 CTextWord* MakeWord(const TextSpan& span, const CFontMap* fontMap) {
-  const TextStyle& style = *span.m_pStyle;
+  TextStyle& style = *span.m_pStyle;
+  SetStyleNames(style, fontMap);
   auto* word = new CTextWord;
   word->m_strText.reserve(span.m_vecChars.size());
   for (const auto& c : span.m_vecChars) word->m_strText += ToWideChar(c.m_nUnicode);
@@ -34,12 +46,11 @@ CTextWord* MakeWord(const TextSpan& span, const CFontMap* fontMap) {
   word->m_fY = span.m_box.y0;
   word->m_fWidth = span.m_box.x1 - span.m_box.x0;
   word->m_fHeight = span.m_box.y1 - span.m_box.y0;
-  const std::wstring pdfName = platform::Utf8ToWide(style.m_strFontName);
-  if (fontMap) {
-    word->m_strFontName = fontMap->MapFontName(pdfName, style.m_traits.m_eKind);
-    word->m_strFontFace = fontMap->MapFontFace(word->m_strFontName);
+  if (style.m_pMappedName) {
+    word->m_strFontName = *style.m_pMappedName;
+    word->m_strFontFace = *style.m_pMappedFace;
   } else {
-    word->m_strFontName = pdfName;
+    word->m_strFontName = style.m_strWideFontName;
   }
   word->m_dFontSize = std::max(kMinWordFontSize, static_cast<double>(style.m_fSize));
   word->m_dRed = std::clamp(style.m_dRed, 0.0, 255.0);

@@ -36,6 +36,12 @@ struct TextStyle {
   bool m_bFakeBold = false;     // the engine simulates bold for this font
   bool m_bFakeItalic = false;   // the engine simulates italic for this font
   FontTraits m_traits;          // bold, italic and kind, by the engine's flags and the name
+  // What the line assembly gives this style's words, found on its first word: the words
+  // of a page share a few styles, and mapping a name costs more than the rest of a word.
+  bool m_bNamesSet = false;              // the three fields below are set
+  std::wstring m_strWideFontName;        // m_strFontName as a wide string
+  const std::wstring* m_pMappedName = nullptr;  // the font map's family; borrowed from the map, null without one
+  const std::wstring* m_pMappedFace = nullptr;  // the font map's face for that family; borrowed from the map
 };
 
 // The styles of one page capture, newest first. Drops its font references on Release.

@@ -23,6 +23,8 @@ namespace capture {
 namespace {
 
 constexpr int32_t kSpace = 0x20;
+// Characters a span has room for before it grows: most words are shorter.
+constexpr size_t kSpanCharsReserved = 8;
 
 // Ascender and descender of a font in em units.
 struct FontMetrics {
@@ -99,6 +101,18 @@ class CTextCapture {
     return metrics;
   }
 
+  // The metrics of the span's font, measured again only when the font (or how its units
+  // are counted) differs from the previous span's: runs of spans share a font.
+  FontMetrics SpanMetrics(fz_context* ctx, fz_font* font) {
+    const bool glyphNames = IsGlyphNameFont(font);
+    if (font != m_pMetricsFont || glyphNames != m_bMetricsGlyphNames) {
+      m_metrics = Metrics(ctx, font);
+      m_pMetricsFont = font;
+      m_bMetricsGlyphNames = glyphNames;
+    }
+    return m_metrics;
+  }
+
   bool IsGlyphNameFont(fz_font* font) const {
     for (fz_font* marked : m_vecGlyphNameFonts)
       if (marked == font) return true;
@@ -167,9 +181,10 @@ class CTextCapture {
     if (span->len <= 0) return;
     // Values first: a font that glyph names give values measures its ascender and descender
     // per 1000 units, and that holds for the call that reveals it too.
-    std::vector<int32_t> values(static_cast<size_t>(span->len));
+    std::vector<int32_t>& values = m_vecValues;
+    values.resize(static_cast<size_t>(span->len));
     for (int i = 0; i < span->len; ++i) values[static_cast<size_t>(i)] = ItemUnicode(ctx, span->font, span->items[i]);
-    const FontMetrics metrics = Metrics(ctx, span->font);
+    const FontMetrics metrics = SpanMetrics(ctx, span->font);
     fz_matrix tm = span->trm;
     tm.e = 0;
     tm.f = 0;
@@ -266,6 +281,8 @@ class CTextCapture {
       style.m_nNewSpan = 0;
     }
     CPageGuard::ChargePageModel(sizeof(TextChar));
+    // Room for a word at once: growing one character at a time costs several allocations per word.
+    if (m_span.m_vecChars.empty()) m_span.m_vecChars.reserve(kSpanCharsReserved);
     m_span.m_vecChars.push_back(TextChar{box, unicode});
     UnionRect(m_span.m_box, box, m_span.m_bBoxSet);
   }
@@ -326,6 +343,10 @@ class CTextCapture {
   std::unordered_map<AdvanceKey, float, AdvanceKeyHash> m_mapAdvances;  // em advances already measured
   const CStatedWidths& m_widths;  // the PDF's widths of the fonts it does not embed
   std::vector<fz_font*> m_vecGlyphNameFonts;  // fonts whose glyph names gave Unicode values
+  std::vector<int32_t> m_vecValues;           // the current span's Unicode values, reused across spans
+  fz_font* m_pMetricsFont = nullptr;          // the font m_metrics belongs to; borrowed from the span
+  bool m_bMetricsGlyphNames = false;          // m_metrics counts that font's units per 1000 (glyph names)
+  FontMetrics m_metrics;                      // ascender and descender of m_pMetricsFont, em units
   SpanLine m_line;                            // the current line
   TextSpan m_span;                            // the current span
   fz_point m_pen{-1, -1};                     // where the previous glyph ended
