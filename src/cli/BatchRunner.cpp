@@ -116,10 +116,18 @@ void CBatchRunner::Post(CSlot& slot, const CConvertNotify& notify) {
   event.m_notify.m_pszMessage = nullptr;
   if (notify.m_pszMessage) event.m_strMessage = notify.m_pszMessage;
   event.m_nSerial = ++m_nPosted;
-  m_queEvents.push_back(std::move(event));
+  // A progress step carries nothing the worker needs back: it takes the place of the same
+  // slot's step still waiting at the end of the queue, or joins the queue, and the worker
+  // goes on. Every other notification waits until the main thread has handled it.
+  const bool progress = notify.m_nNotifyType == NOTIFY_PROGRESS;
+  if (progress && !m_queEvents.empty() && m_queEvents.back().m_pSlot == &slot &&
+      m_queEvents.back().m_notify.m_nNotifyType == NOTIFY_PROGRESS)
+    m_queEvents.back() = std::move(event);
+  else
+    m_queEvents.push_back(std::move(event));
   const uint64_t serial = m_nPosted;
   m_interrupts.Wake();
-  m_handledCondition.wait(lock, [&] { return m_bClosing || m_nHandled >= serial; });
+  if (!progress) m_handledCondition.wait(lock, [&] { return m_bClosing || m_nHandled >= serial; });
 }
 
 bool CBatchRunner::Handle(const CEvent& event) {

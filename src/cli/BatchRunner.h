@@ -43,7 +43,8 @@ class CBatchRunner {
     uint64_t m_nSerial = 0;    // posting order
   };
 
-  // Worker thread: queues the notification and waits until the main thread has handled it.
+  // Worker thread: queues the notification and, unless it is a progress step, waits until
+  // the main thread has handled it.
   void Post(CSlot& slot, const CConvertNotify& notify);
   // Main thread: handles one notification; true when the slot is free for the next file.
   bool Handle(const CEvent& event);
