@@ -259,7 +259,13 @@ void BatchTest::outputFolderIsCheckedForEveryJob() {
 
     // The folder changes under the batch all the same.
     if (change == EChange::RelativeText) w.Edit("m_editOutputDir")->setText(QStringLiteral("relative"));
-    if (change == EChange::FolderRemoved) std::filesystem::remove_all(w.m_out.Path());
+    // The running job may be writing into the folder while it goes: remove until it is gone.
+    auto removeFolder = [&w] {
+      std::error_code ec;
+      std::filesystem::remove_all(w.m_out.Path(), ec);
+      return !std::filesystem::exists(w.m_out.Path(), ec);
+    };
+    if (change == EChange::FolderRemoved) QTRY_VERIFY(removeFolder());
     QTRY_VERIFY_WITH_TIMEOUT(!w.Batch().IsConverting(), 120000);
 
     // Every later file fails with the reason and the batch reaches the end; nothing lands
