@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "pptx/XmlOut.h"
+
 namespace {
 
 constexpr double kEmuPerPoint = 12700;
@@ -52,4 +54,19 @@ CSlideGeometry FitSlideSize(float width, float height) {
   geometry.m_nWidthEmu = std::clamp(geometry.m_scale.Emu(width), kMinSlideEmu, kMaxSlideEmu);
   geometry.m_nHeightEmu = std::clamp(geometry.m_scale.Emu(height), kMinSlideEmu, kMaxSlideEmu);
   return geometry;
+}
+
+void AppendShapeTransform(CXmlOut& out, const CEmuScale& scale, double x, double y, double width, double height) {
+  out.AppendLine(5, "<a:xfrm>");
+  out.AppendLine(6, "<a:off x=\"");
+  out.AppendInt(scale.Coordinate(x));
+  out.Append("\" y=\"");
+  out.AppendInt(scale.Coordinate(y));
+  out.Append("\" />");
+  out.AppendLine(6, "<a:ext cx=\"");
+  out.AppendInt(scale.Extent(width));
+  out.Append("\" cy=\"");
+  out.AppendInt(scale.Extent(height));
+  out.Append("\" />");
+  out.AppendLine(5, "</a:xfrm>");
 }

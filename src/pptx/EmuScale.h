@@ -34,6 +34,12 @@ class CEmuScale {
 };
 
 // The slide size and the factor a package takes from its first page.
+class CXmlOut;
+
+// The a:xfrm element of a shape whose box is `x`, `y`, `width`, `height` in points, at the
+// depth of a p:spPr's children, in the layout freeforms and pictures share.
+void AppendShapeTransform(CXmlOut& out, const CEmuScale& scale, double x, double y, double width, double height);
+
 struct CSlideGeometry {
   CEmuScale m_scale;           // applies to every length of the package
   int64_t m_nWidthEmu = 0;     // slide width, EMU

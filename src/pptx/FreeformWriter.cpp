@@ -75,18 +75,7 @@ void ShapeStart(CXmlOut& out, const CEmuScale& scale, int shapeId, const nsPDFDa
   out.AppendLine(5, "<p:nvPr />");
   out.AppendLine(4, "</p:nvSpPr>");
   out.AppendLine(4, "<p:spPr>");
-  out.AppendLine(5, "<a:xfrm>");
-  out.AppendLine(6, "<a:off x=\"");
-  out.AppendInt(scale.Coordinate(path.m_fX));
-  out.Append("\" y=\"");
-  out.AppendInt(scale.Coordinate(path.m_fY));
-  out.Append("\" />");
-  out.AppendLine(6, "<a:ext cx=\"");
-  out.AppendInt(scale.Extent(path.m_fWidth));
-  out.Append("\" cy=\"");
-  out.AppendInt(scale.Extent(path.m_fHeight));
-  out.Append("\" />");
-  out.AppendLine(5, "</a:xfrm>");
+  AppendShapeTransform(out, scale, path.m_fX, path.m_fY, path.m_fWidth, path.m_fHeight);
   out.AppendLine(5, "<a:custGeom>");
   out.AppendLine(6, "<a:avLst />");
 }

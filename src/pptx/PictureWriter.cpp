@@ -41,18 +41,8 @@ void CPictureWriter::WritePicture(const nsPDFData::CImageObj& picture, int shape
   m_out.AppendLine(5, "</a:stretch>");
   m_out.AppendLine(4, "</p:blipFill>");
   m_out.AppendLine(4, "<p:spPr>");
-  m_out.AppendLine(5, "<a:xfrm>");
-  m_out.AppendLine(6, "<a:off x=\"");
-  m_out.AppendInt(m_scale.Coordinate(PixelsToPoints(picture.m_fX)));
-  m_out.Append("\" y=\"");
-  m_out.AppendInt(m_scale.Coordinate(PixelsToPoints(picture.m_fY)));
-  m_out.Append("\" />");
-  m_out.AppendLine(6, "<a:ext cx=\"");
-  m_out.AppendInt(m_scale.Extent(PixelsToPoints(picture.m_fWidth)));
-  m_out.Append("\" cy=\"");
-  m_out.AppendInt(m_scale.Extent(PixelsToPoints(picture.m_fHeight)));
-  m_out.Append("\" />");
-  m_out.AppendLine(5, "</a:xfrm>");
+  AppendShapeTransform(m_out, m_scale, PixelsToPoints(picture.m_fX), PixelsToPoints(picture.m_fY),
+                       PixelsToPoints(picture.m_fWidth), PixelsToPoints(picture.m_fHeight));
   m_out.AppendLine(5, "<a:prstGeom prst=\"rect\">");
   m_out.AppendLine(6, "<a:avLst />");
   m_out.AppendLine(5, "</a:prstGeom>");

@@ -57,23 +57,19 @@ bool NameSaysItalic(const std::string& name) {
          IsTeXFace(name, "CMSSI") || IsTeXFace(name, "CMITT") || IsTeXFace(name, "CMSLTT");
 }
 
-EFontKind KindFromName(const std::string& name, bool& known) {
+// Monospace or sans-serif by the name; serif otherwise.
+EFontKind KindFromName(const std::string& name) {
   static constexpr std::string_view kMono[] = {"MONO", "COURIER", "CONSOLA", "TYPEWRITER", "FIXED", "MENLO"};
   static constexpr std::string_view kSans[] = {"SANS",   "HELVETICA", "ARIAL", "VERDANA", "TAHOMA", "GOTHIC",
                                                "CALIBRI", "SEGOE",    "ROBOTO", "LATO",   "FRUTIGER", "MYRIAD",
                                                "FUTURA",  "UNIVERS",  "KAKU",   "HEITI",  "YAHEI",  "MEIRYO"};
-  static constexpr std::string_view kSerif[] = {"SERIF", "TIMES", "ROMAN", "GARAMOND", "GEORGIA", "CAMBRIA",
-                                                "MINCHO", "SONG", "MING", "BOOKMAN", "PALATINO", "CENTURY"};
-  known = true;
   if (ContainsAny(name, kMono) || IsTeXFace(name, "CMTT") || IsTeXFace(name, "CMSLTT") || IsTeXFace(name, "CMITT"))
     return EFontKind::Mono;
   // "Sans" decides ("MS Sans Serif"); the other sans-serif names only where no "Serif"
   // says otherwise ("DejaVuSerif" against "DejaVuSans").
   const bool sansName = ContainsAny(name, kSans) || IsTeXFace(name, "CMSS") || IsTeXFace(name, "CMSSBX");
   if (Contains(name, "SANS") || (sansName && !Contains(name, "SERIF"))) return EFontKind::Sans;
-  if (ContainsAny(name, kSerif) || StartsWith(name, "CM")) return EFontKind::Serif;
-  known = false;
-  return EFontKind::Serif;
+  return EFontKind::Serif;  // serif names, and names that tell nothing
 }
 
 }  // namespace
@@ -83,8 +79,7 @@ FontTraits TraitsFromName(std::string_view name) {
   FontTraits traits;
   traits.m_bBold = NameSaysBold(upper);
   traits.m_bItalic = NameSaysItalic(upper);
-  bool known = false;
-  traits.m_eKind = KindFromName(upper, known);
+  traits.m_eKind = KindFromName(upper);
   return traits;
 }
 
@@ -94,12 +89,7 @@ FontTraits ReadFontTraits(fz_context* ctx, fz_font* font, std::string_view name)
   const fz_font_flags_t* flags = fz_font_flags(font);
   traits.m_bBold = traits.m_bBold || fz_font_is_bold(ctx, font) || (flags && flags->fake_bold);
   traits.m_bItalic = traits.m_bItalic || fz_font_is_italic(ctx, font) || (flags && flags->fake_italic);
-  bool known = false;
-  KindFromName(UpperName(name), known);
-  if (fz_font_is_monospaced(ctx, font))
-    traits.m_eKind = EFontKind::Mono;
-  else if (!known && fz_font_is_serif(ctx, font))
-    traits.m_eKind = EFontKind::Serif;
+  if (fz_font_is_monospaced(ctx, font)) traits.m_eKind = EFontKind::Mono;
   return traits;
 }
 

@@ -17,8 +17,9 @@ struct FontTraits {
   EFontKind m_eKind = EFontKind::Serif;  // serif too when nothing tells
 };
 
-// Asks the engine first (the font program's style, the descriptor's flags and weight, a
-// simulated bold or slant) and the PostScript name `name` second. Never fails.
+// Bold or italic when either the engine (the font program's style, a simulated bold or
+// slant) or the PostScript name `name` says so; monospace when the engine says so, and
+// otherwise the kind the name tells (serif when it tells none). Never fails.
 FontTraits ReadFontTraits(fz_context* ctx, fz_font* font, std::string_view name);
 
 // What the name alone tells: weight and slant words ("Bold", "Black", "Demi", "Medi",
